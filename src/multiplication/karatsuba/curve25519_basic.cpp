@@ -1,0 +1,595 @@
+// X25519 over GF(p), p = 2^255 - 19, on five signed 64-bit limbs in radix
+// 2^51.
+//
+// Field operations write their result through `dst` and accept `dst` equal
+// to any operand. Every result is fixed limb for limb, not only modulo p:
+// the limbs are determined by the exact sequence of operations below, and
+// the tests compare them byte for byte. Nothing here branches on, loops on
+// or indexes memory by a secret value.
+//
+// Only the two entry points at the end have external linkage; everything
+// else is private to this source, which the tests include directly.
+
+#include "curve25519_basic.h"
+
+#include <string.h>
+
+__extension__ typedef __int128 int128_t;
+
+// ---------------------------------------------------------------------------
+// Field elements: addition and subtraction
+//
+// Limb-wise, with no carry and no reduction: every operand of a
+// multiplicative operation is at most one addition or subtraction away from
+// a carried result, so limbs stay below 2^52 in magnitude without either.
+
+static void field_add(field_t dst, const field_t a, const field_t b) {
+  for (uint32_t i = 0; i < 5; i++) {
+    dst[i] = a[i] + b[i];
+  }
+}
+
+static void field_sub(field_t dst, const field_t a, const field_t b) {
+  for (uint32_t i = 0; i < 5; i++) {
+    dst[i] = a[i] - b[i];
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Carry chain
+//
+// Multiplicative operations form 128-bit accumulators h_k of weight 2^(51 k).
+// Nine of them (a full product) are first folded to five, using
+// 2^255 = 19 (mod p); then six rounding carries bring every limb back near
+// 51 bits. Each carry is the nearest integer to h / 2^51 (halves round up),
+// which leaves h in [-2^50, 2^50 - 1]. The last carry, from limb 0 into
+// limb 1, is not propagated further: limb 1 may exceed that range by a few
+// hundred, which every consumer tolerates.
+
+static constexpr int128_t carry_half = int128_t{1} << 50;
+
+static void field_fold(int128_t h[9]) {
+  h[0] += 19 * h[5];
+  h[1] += 19 * h[6];
+  h[2] += 19 * h[7];
+  h[3] += 19 * h[8];
+}
+
+static void field_carry(field_t dst, int128_t h[5]) {
+  int128_t carry[5];
+
+  carry[0] = (h[0] + carry_half) >> 51;
+  h[1] += carry[0];
+  h[0] -= carry[0] << 51;
+
+  carry[1] = (h[1] + carry_half) >> 51;
+  h[2] += carry[1];
+  h[1] -= carry[1] << 51;
+
+  carry[2] = (h[2] + carry_half) >> 51;
+  h[3] += carry[2];
+  h[2] -= carry[2] << 51;
+
+  carry[3] = (h[3] + carry_half) >> 51;
+  h[4] += carry[3];
+  h[3] -= carry[3] << 51;
+
+  carry[4] = (h[4] + carry_half) >> 51;
+  h[0] += 19 * carry[4];
+  h[4] -= carry[4] << 51;
+
+  carry[0] = (h[0] + carry_half) >> 51;
+  h[1] += carry[0];
+  h[0] -= carry[0] << 51;
+
+  for (uint32_t i = 0; i < 5; i++) {
+    dst[i] = static_cast<int64_t>(h[i]);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Squaring
+//
+// Schoolbook: the 15 distinct products, each cross term entering twice
+// through its mirror rather than through a doubling, so that the
+// accumulators are the very integers that field_mul forms.
+
+static void field_square(field_t dst, const field_t src) {
+  const int64_t f0 = src[0];
+  const int64_t f1 = src[1];
+  const int64_t f2 = src[2];
+  const int64_t f3 = src[3];
+  const int64_t f4 = src[4];
+
+  const int128_t f0f0 = int128_t{f0} * f0;
+  const int128_t f0f1 = int128_t{f0} * f1;
+  const int128_t f0f2 = int128_t{f0} * f2;
+  const int128_t f0f3 = int128_t{f0} * f3;
+  const int128_t f0f4 = int128_t{f0} * f4;
+
+  const int128_t f1f0 = f0f1;
+  const int128_t f1f1 = int128_t{f1} * f1;
+  const int128_t f1f2 = int128_t{f1} * f2;
+  const int128_t f1f3 = int128_t{f1} * f3;
+  const int128_t f1f4 = int128_t{f1} * f4;
+
+  const int128_t f2f0 = f0f2;
+  const int128_t f2f1 = f1f2;
+  const int128_t f2f2 = int128_t{f2} * f2;
+  const int128_t f2f3 = int128_t{f2} * f3;
+  const int128_t f2f4 = int128_t{f2} * f4;
+
+  const int128_t f3f0 = f0f3;
+  const int128_t f3f1 = f1f3;
+  const int128_t f3f2 = f2f3;
+  const int128_t f3f3 = int128_t{f3} * f3;
+  const int128_t f3f4 = int128_t{f3} * f4;
+
+  const int128_t f4f0 = f0f4;
+  const int128_t f4f1 = f1f4;
+  const int128_t f4f2 = f2f4;
+  const int128_t f4f3 = f3f4;
+  const int128_t f4f4 = int128_t{f4} * f4;
+
+  int128_t h[9];
+  h[0] = f0f0;
+  h[1] = f0f1 + f1f0;
+  h[2] = f0f2 + f1f1 + f2f0;
+  h[3] = f0f3 + f1f2 + f2f1 + f3f0;
+  h[4] = f0f4 + f1f3 + f2f2 + f3f1 + f4f0;
+  h[5] = f1f4 + f2f3 + f3f2 + f4f1;
+  h[6] = f2f4 + f3f3 + f4f2;
+  h[7] = f3f4 + f4f3;
+  h[8] = f4f4;
+
+  field_fold(h);
+  field_carry(dst, h);
+}
+
+// ---------------------------------------------------------------------------
+// Karatsuba partial products
+//
+// Each array is a polynomial in x = 2^51, entry 0 the constant coefficient.
+// An operand splits into a low part of three limbs and a high part of two.
+// The blocks compute exact polynomial products, sums and differences; they
+// never carry between entries and know nothing of p.
+
+typedef int64_t karatsuba_entry[3];
+typedef int64_t karatsuba_entry_small[2];
+typedef int128_t karatsuba_result[5];
+typedef int128_t karatsuba_result_small[3];
+
+// 3 x 3 schoolbook product. dst must not overlap an operand.
+static void karatsuba_mul(karatsuba_result dst, const karatsuba_entry one,
+                          const karatsuba_entry two) {
+  dst[0] = int128_t{one[0]} * two[0];
+  dst[1] = int128_t{one[0]} * two[1] + int128_t{one[1]} * two[0];
+  dst[2] = int128_t{one[0]} * two[2] + int128_t{one[1]} * two[1] +
+           int128_t{one[2]} * two[0];
+  dst[3] = int128_t{one[1]} * two[2] + int128_t{one[2]} * two[1];
+  dst[4] = int128_t{one[2]} * two[2];
+}
+
+// 2 x 2 schoolbook product. dst must not overlap an operand.
+static void karatsuba_mul_small(karatsuba_result_small dst,
+                                const karatsuba_entry_small one,
+                                const karatsuba_entry_small two) {
+  dst[0] = int128_t{one[0]} * two[0];
+  dst[1] = int128_t{one[0]} * two[1] + int128_t{one[1]} * two[0];
+  dst[2] = int128_t{one[1]} * two[1];
+}
+
+// Longer plus shorter, the shorter aligned at entry 0.
+static void karatsuba_add_small(karatsuba_entry dst, const karatsuba_entry one,
+                                const karatsuba_entry_small two) {
+  dst[0] = one[0] + two[0];
+  dst[1] = one[1] + two[1];
+  dst[2] = one[2];
+}
+
+static void karatsuba_add_result_small(karatsuba_result dst,
+                                       const karatsuba_result one,
+                                       const karatsuba_result_small two) {
+  dst[0] = one[0] + two[0];
+  dst[1] = one[1] + two[1];
+  dst[2] = one[2] + two[2];
+  dst[3] = one[3];
+  dst[4] = one[4];
+}
+
+// Completes the set of blocks; field_mul subtracts only whole products.
+[[maybe_unused]] static void karatsuba_sub(karatsuba_entry dst,
+                                           const karatsuba_entry one,
+                                           const karatsuba_entry two) {
+  dst[0] = one[0] - two[0];
+  dst[1] = one[1] - two[1];
+  dst[2] = one[2] - two[2];
+}
+
+static void karatsuba_sub_result(karatsuba_result dst,
+                                 const karatsuba_result one,
+                                 const karatsuba_result two) {
+  for (uint32_t k = 0; k < 5; k++) {
+    dst[k] = one[k] - two[k];
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Multiplication
+//
+// With a = F0 + x^3 F1 and b = G0 + x^3 G1 (x = 2^51):
+//   a b = F0 G0 + x^3 ((F0 + F1)(G0 + G1) - F0 G0 - F1 G1) + x^6 F1 G1,
+// 22 wide multiplications instead of 25. The accumulators equal those of
+// the schoolbook product, so the fold and the carry chain give the same
+// limbs as field_square.
+
+static void field_mul(field_t dst, const field_t a, const field_t b) {
+  const karatsuba_entry f0 = {a[0], a[1], a[2]};
+  const karatsuba_entry_small f1 = {a[3], a[4]};
+  const karatsuba_entry g0 = {b[0], b[1], b[2]};
+  const karatsuba_entry_small g1 = {b[3], b[4]};
+
+  karatsuba_result_small p1;
+  karatsuba_result p2;
+  karatsuba_entry p3_left;
+  karatsuba_entry p3_right;
+  karatsuba_result p3;
+  karatsuba_result sum_p1p2;
+  karatsuba_result sub_p3sump1p2;
+
+  karatsuba_mul_small(p1, f1, g1);
+  karatsuba_mul(p2, f0, g0);
+  karatsuba_add_small(p3_left, f0, f1);
+  karatsuba_add_small(p3_right, g0, g1);
+  karatsuba_mul(p3, p3_left, p3_right);
+  karatsuba_add_result_small(sum_p1p2, p2, p1);
+  karatsuba_sub_result(sub_p3sump1p2, p3, sum_p1p2);
+
+  // Entry 4 of the middle term is always zero (a2 b2 - a2 b2); it is added
+  // anyway so that the recombination reads as the polynomial identity.
+  int128_t h[9];
+  h[0] = p2[0];
+  h[1] = p2[1];
+  h[2] = p2[2];
+  h[3] = p2[3] + sub_p3sump1p2[0];
+  h[4] = p2[4] + sub_p3sump1p2[1];
+  h[5] = sub_p3sump1p2[2];
+  h[6] = sub_p3sump1p2[3] + p1[0];
+  h[7] = sub_p3sump1p2[4] + p1[1];
+  h[8] = p1[2];
+
+  field_fold(h);
+  field_carry(dst, h);
+}
+
+// ---------------------------------------------------------------------------
+// Multiplication by a24 and inversion
+
+// (A - 2) / 4 for the Montgomery coefficient A = 486662 of Curve25519: the
+// constant of the ladder's doubling formula in RFC 7748.
+static constexpr int64_t a24 = 121665;
+
+static void field_mul_a24(field_t dst, const field_t src) {
+  int128_t h[5];
+  for (uint32_t i = 0; i < 5; i++) {
+    h[i] = int128_t{src[i]} * a24;
+  }
+  field_carry(dst, h);
+}
+
+// z^(p - 2) = z^(2^255 - 21), by Fermat's little theorem; zero maps to zero.
+// A fixed chain of 254 squarings and 11 multiplications, building
+// z^(2^k - 1) for k = 5, 10, 20, 50, 100 and then 250. Every run of
+// squarings alternates between t0 and t1, so no call squares in place.
+static void field_invert(field_t dst, const field_t src) {
+  field_t z2, z9, z11, z2_5_0, z2_10_0, z2_20_0, z2_50_0, z2_100_0, t0, t1;
+  int32_t i;
+
+  field_square(z2, src);                 // 2
+  field_square(t1, z2);                  // 4
+  field_square(t0, t1);                  // 8
+  field_mul(z9, t0, src);                // 9
+  field_mul(z11, z9, z2);                // 11
+  field_square(t0, z11);                 // 22
+  field_mul(z2_5_0, t0, z9);             // 2^5 - 1
+
+  field_square(t0, z2_5_0);              // 2^6 - 2^1
+  field_square(t1, t0);                  // 2^7 - 2^2
+  field_square(t0, t1);                  // 2^8 - 2^3
+  field_square(t1, t0);                  // 2^9 - 2^4
+  field_square(t0, t1);                  // 2^10 - 2^5
+  field_mul(z2_10_0, t0, z2_5_0);        // 2^10 - 1
+
+  field_square(t0, z2_10_0);             // 2^11 - 2^1
+  field_square(t1, t0);                  // 2^12 - 2^2
+  for (i = 2; i < 10; i += 2) {
+    field_square(t0, t1);
+    field_square(t1, t0);
+  }                                      // 2^20 - 2^10
+  field_mul(z2_20_0, t1, z2_10_0);       // 2^20 - 1
+
+  field_square(t0, z2_20_0);             // 2^21 - 2^1
+  field_square(t1, t0);                  // 2^22 - 2^2
+  for (i = 2; i < 20; i += 2) {
+    field_square(t0, t1);
+    field_square(t1, t0);
+  }                                      // 2^40 - 2^20
+  field_mul(t0, t1, z2_20_0);            // 2^40 - 1
+
+  field_square(t1, t0);                  // 2^41 - 2^1
+  field_square(t0, t1);                  // 2^42 - 2^2
+  for (i = 2; i < 10; i += 2) {
+    field_square(t1, t0);
+    field_square(t0, t1);
+  }                                      // 2^50 - 2^10
+  field_mul(z2_50_0, t0, z2_10_0);       // 2^50 - 1
+
+  field_square(t0, z2_50_0);             // 2^51 - 2^1
+  field_square(t1, t0);                  // 2^52 - 2^2
+  for (i = 2; i < 50; i += 2) {
+    field_square(t0, t1);
+    field_square(t1, t0);
+  }                                      // 2^100 - 2^50
+  field_mul(z2_100_0, t1, z2_50_0);      // 2^100 - 1
+
+  field_square(t1, z2_100_0);            // 2^101 - 2^1
+  field_square(t0, t1);                  // 2^102 - 2^2
+  for (i = 2; i < 100; i += 2) {
+    field_square(t1, t0);
+    field_square(t0, t1);
+  }                                      // 2^200 - 2^100
+  field_mul(t1, t0, z2_100_0);           // 2^200 - 1
+
+  field_square(t0, t1);                  // 2^201 - 2^1
+  field_square(t1, t0);                  // 2^202 - 2^2
+  for (i = 2; i < 50; i += 2) {
+    field_square(t0, t1);
+    field_square(t1, t0);
+  }                                      // 2^250 - 2^50
+  field_mul(t0, t1, z2_50_0);            // 2^250 - 1
+
+  field_square(t1, t0);                  // 2^251 - 2^1
+  field_square(t0, t1);                  // 2^252 - 2^2
+  field_square(t1, t0);                  // 2^253 - 2^3
+  field_square(t0, t1);                  // 2^254 - 2^4
+  field_square(t1, t0);                  // 2^255 - 2^5
+  field_mul(dst, t1, z11);               // 2^255 - 21
+}
+
+// ---------------------------------------------------------------------------
+// Decoding
+
+// Clamping (RFC 7748 section 5): a multiple of the cofactor 8, below 2^255,
+// with bit 254 set so that the ladder's bit count is fixed.
+static void decode_scalar(byte32_t dst, const byte32_t src) {
+  memcpy(dst, src, 32);
+  dst[0] &= 248;
+  dst[31] &= 127;
+  dst[31] |= 64;
+}
+
+// Reads 255 bits little-endian into five 51-bit limbs; bit 255 reaches no
+// limb. The carry chain then brings values at or above p to a congruent
+// form, folding the carry out of limb 4 back as 19.
+static void decode_point(field_t dst, const byte32_t src) {
+  const uint8_t *b = src;
+  int64_t h[5];
+  int128_t carry[5];
+  const int64_t half = int64_t{1} << 50;
+
+  h[0] = int64_t{b[0]} | int64_t{b[1]} << 8 | int64_t{b[2]} << 16 |
+         int64_t{b[3]} << 24 | int64_t{b[4]} << 32 | int64_t{b[5]} << 40 |
+         (int64_t{b[6]} << 48 & 0x7000000000000);
+  h[1] = int64_t{b[6]} >> 3 | int64_t{b[7]} << 5 | int64_t{b[8]} << 13 |
+         int64_t{b[9]} << 21 | int64_t{b[10]} << 29 | int64_t{b[11]} << 37 |
+         (int64_t{b[12]} << 45 & 0x7e00000000000);
+  h[2] = int64_t{b[12]} >> 6 | int64_t{b[13]} << 2 | int64_t{b[14]} << 10 |
+         int64_t{b[15]} << 18 | int64_t{b[16]} << 26 | int64_t{b[17]} << 34 |
+         int64_t{b[18]} << 42 | (int64_t{b[19]} << 50 & 0x4000000000000);
+  h[3] = int64_t{b[19]} >> 1 | int64_t{b[20]} << 7 | int64_t{b[21]} << 15 |
+         int64_t{b[22]} << 23 | int64_t{b[23]} << 31 | int64_t{b[24]} << 39 |
+         (int64_t{b[25]} << 47 & 0x7800000000000);
+  h[4] = int64_t{b[25]} >> 4 | int64_t{b[26]} << 4 | int64_t{b[27]} << 12 |
+         int64_t{b[28]} << 20 | int64_t{b[29]} << 28 | int64_t{b[30]} << 36 |
+         (int64_t{b[31]} << 44 & 0x7f00000000000);
+
+  // The same six rounding carries as field_carry. Every limb is below 2^51
+  // here, so each carry is 0 or 1 and 64-bit arithmetic is exact.
+  carry[0] = (h[0] + half) >> 51;
+  h[1] += static_cast<int64_t>(carry[0]);
+  h[0] -= static_cast<int64_t>(carry[0]) << 51;
+
+  carry[1] = (h[1] + half) >> 51;
+  h[2] += static_cast<int64_t>(carry[1]);
+  h[1] -= static_cast<int64_t>(carry[1]) << 51;
+
+  carry[2] = (h[2] + half) >> 51;
+  h[3] += static_cast<int64_t>(carry[2]);
+  h[2] -= static_cast<int64_t>(carry[2]) << 51;
+
+  carry[3] = (h[3] + half) >> 51;
+  h[4] += static_cast<int64_t>(carry[3]);
+  h[3] -= static_cast<int64_t>(carry[3]) << 51;
+
+  carry[4] = (h[4] + half) >> 51;
+  h[0] += 19 * static_cast<int64_t>(carry[4]);
+  h[4] -= static_cast<int64_t>(carry[4]) << 51;
+
+  carry[0] = (h[0] + half) >> 51;
+  h[1] += static_cast<int64_t>(carry[0]);
+  h[0] -= static_cast<int64_t>(carry[0]) << 51;
+
+  for (uint32_t i = 0; i < 5; i++) {
+    dst[i] = h[i];
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Encoding
+
+// Reduces src in place to its canonical limbs (each in [0, 2^51), value in
+// [0, p)) and packs them into 32 bytes. Valid for limbs below 2^58 in
+// magnitude.
+//
+// q = floor(v / p) is found without a comparison: since p = 2^255 - 19,
+// floor((v + 19 q) / 2^255) = q, and 19 v / 2^255 is estimated from the top
+// limb as 19 s4 / 2^51 (rounded), close enough that the floor is exact.
+// Adding 19 q then makes v + 19 q = q 2^255 + (v mod p), so truncating
+// carries that drop the final carry out of limb 4 (which is q) leave
+// v mod p.
+static void encode_point(byte32_t dst, field_t src) {
+  int64_t q;
+  int128_t carry[5];
+
+  q = (19 * src[4] + (int64_t{1} << 50)) >> 51;
+  q = (src[0] + q) >> 51;
+  q = (src[1] + q) >> 51;
+  q = (src[2] + q) >> 51;
+  q = (src[3] + q) >> 51;
+  q = (src[4] + q) >> 51;
+
+  src[0] += 19 * q;
+
+  carry[0] = src[0] >> 51;
+  src[1] += static_cast<int64_t>(carry[0]);
+  src[0] -= static_cast<int64_t>(carry[0]) << 51;
+
+  carry[1] = src[1] >> 51;
+  src[2] += static_cast<int64_t>(carry[1]);
+  src[1] -= static_cast<int64_t>(carry[1]) << 51;
+
+  carry[2] = src[2] >> 51;
+  src[3] += static_cast<int64_t>(carry[2]);
+  src[2] -= static_cast<int64_t>(carry[2]) << 51;
+
+  carry[3] = src[3] >> 51;
+  src[4] += static_cast<int64_t>(carry[3]);
+  src[3] -= static_cast<int64_t>(carry[3]) << 51;
+
+  carry[4] = src[4] >> 51;
+  src[4] -= static_cast<int64_t>(carry[4]) << 51;
+
+  const int64_t s0 = src[0], s1 = src[1], s2 = src[2], s3 = src[3],
+                s4 = src[4];
+  dst[0] = static_cast<uint8_t>(s0);
+  dst[1] = static_cast<uint8_t>(s0 >> 8);
+  dst[2] = static_cast<uint8_t>(s0 >> 16);
+  dst[3] = static_cast<uint8_t>(s0 >> 24);
+  dst[4] = static_cast<uint8_t>(s0 >> 32);
+  dst[5] = static_cast<uint8_t>(s0 >> 40);
+  dst[6] = static_cast<uint8_t>(s0 >> 48 | s1 << 3);
+  dst[7] = static_cast<uint8_t>(s1 >> 5);
+  dst[8] = static_cast<uint8_t>(s1 >> 13);
+  dst[9] = static_cast<uint8_t>(s1 >> 21);
+  dst[10] = static_cast<uint8_t>(s1 >> 29);
+  dst[11] = static_cast<uint8_t>(s1 >> 37);
+  dst[12] = static_cast<uint8_t>(s1 >> 45 | s2 << 6);
+  dst[13] = static_cast<uint8_t>(s2 >> 2);
+  dst[14] = static_cast<uint8_t>(s2 >> 10);
+  dst[15] = static_cast<uint8_t>(s2 >> 18);
+  dst[16] = static_cast<uint8_t>(s2 >> 26);
+  dst[17] = static_cast<uint8_t>(s2 >> 34);
+  dst[18] = static_cast<uint8_t>(s2 >> 42);
+  dst[19] = static_cast<uint8_t>(s2 >> 50 | s3 << 1);
+  dst[20] = static_cast<uint8_t>(s3 >> 7);
+  dst[21] = static_cast<uint8_t>(s3 >> 15);
+  dst[22] = static_cast<uint8_t>(s3 >> 23);
+  dst[23] = static_cast<uint8_t>(s3 >> 31);
+  dst[24] = static_cast<uint8_t>(s3 >> 39);
+  dst[25] = static_cast<uint8_t>(s3 >> 47 | s4 << 4);
+  dst[26] = static_cast<uint8_t>(s4 >> 4);
+  dst[27] = static_cast<uint8_t>(s4 >> 12);
+  dst[28] = static_cast<uint8_t>(s4 >> 20);
+  dst[29] = static_cast<uint8_t>(s4 >> 28);
+  dst[30] = static_cast<uint8_t>(s4 >> 36);
+  dst[31] = static_cast<uint8_t>(s4 >> 44);
+}
+
+// ---------------------------------------------------------------------------
+// Conditional swap and Montgomery ladder
+
+// Exchanges a and b when swap is 1, leaves them when it is 0, by an XOR
+// under a mask of all zeros or all ones: the same instructions run either
+// way.
+static void cswap(int64_t swap, field_t a, field_t b) {
+  const int64_t mask = -swap;
+  for (uint32_t i = 0; i < 5; i++) {
+    const int64_t t = mask & (a[i] ^ b[i]);
+    a[i] ^= t;
+    b[i] ^= t;
+  }
+}
+
+// The ladder of RFC 7748 section 5 over scalar bits 254 down to 0. Each
+// step maps the pair (x_2 : z_2), (x_3 : z_3), whose difference is x_1, to
+// the doubling of the first and the sum of both; the pending swap puts the
+// right point first without branching on the bit.
+static void curve_scalar_mult(field_t dst, const byte32_t n, const field_t P) {
+  field_t x_1, x_2, z_2, x_3, z_3;
+  field_t A, AA, B, BB, E, C, D, DA, CB, t0;
+  int64_t swap = 0;
+
+  memcpy(x_1, P, sizeof(field_t));
+  memcpy(x_3, P, sizeof(field_t));
+  for (uint32_t k = 0; k < 5; k++) {
+    x_2[k] = 0;
+    z_2[k] = 0;
+    z_3[k] = 0;
+  }
+  x_2[0] = 1;
+  z_3[0] = 1;
+
+  for (int32_t i = 254; i >= 0; i--) {
+    const int32_t bit = (n[i / 8] >> (i % 8)) & 1;
+    swap ^= bit;
+    cswap(swap, x_2, x_3);
+    cswap(swap, z_2, z_3);
+    swap = bit;
+
+    field_add(A, x_2, z_2);
+    field_square(AA, A);
+    field_sub(B, x_2, z_2);
+    field_square(BB, B);
+    field_sub(E, AA, BB);
+    field_add(C, x_3, z_3);
+    field_sub(D, x_3, z_3);
+    field_mul(DA, D, A);
+    field_mul(CB, C, B);
+    field_add(t0, DA, CB);
+    field_square(x_3, t0);
+    field_sub(t0, DA, CB);
+    field_square(t0, t0);
+    field_mul(z_3, t0, x_1);
+    field_mul(x_2, AA, BB);
+    field_mul_a24(t0, E);
+    field_add(t0, AA, t0);
+    field_mul(z_2, E, t0);
+  }
+  cswap(swap, x_2, x_3);
+  cswap(swap, z_2, z_3);
+
+  field_invert(z_2, z_2);
+  field_mul(dst, x_2, z_2);
+}
+
+// ---------------------------------------------------------------------------
+// Entry points
+
+extern "C" void curve25519(byte32_t dst, byte32_t n, byte32_t P) {
+  byte32_t scalar;
+  field_t base;
+  field_t result;
+
+  decode_scalar(scalar, n);
+  decode_point(base, P);
+  curve_scalar_mult(result, scalar, base);
+  encode_point(dst, result);
+}
+
+extern "C" int crypto_scalarmult(byte32_t dst, const byte32_t n,
+                                 const byte32_t P) {
+  // curve25519 only reads n and P; its parameters are plain pointers for
+  // callers that hold writable buffers.
+  curve25519(dst, const_cast<uint8_t *>(n), const_cast<uint8_t *>(P));
+  return 0;
+}

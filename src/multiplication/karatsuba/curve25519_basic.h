@@ -1,0 +1,45 @@
+/*
+ * X25519 (RFC 7748): Diffie-Hellman scalar multiplication on Curve25519.
+ *
+ * Every buffer is exactly 32 bytes, little-endian. The scalar is clamped
+ * internally and bit 255 of the u-coordinate is ignored, as RFC 7748
+ * section 5 requires; every input is accepted and nothing is rejected,
+ * including u-coordinates of small order, which yield an all-zero result.
+ * Callers who must refuse such peers compare the output with zero.
+ *
+ * The functions keep no state, allocate nothing and run in time that does
+ * not depend on the scalar or the u-coordinate. They may be called from
+ * any number of threads at once.
+ */
+#ifndef CURVE25519_BASIC_H
+#define CURVE25519_BASIC_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* A scalar or an encoded u-coordinate: byte 0 is the least significant. */
+typedef uint8_t byte32_t[32];
+
+/*
+ * An element of GF(2^255 - 19): limb i has weight 2^(51 i). Limbs are signed
+ * and may exceed 51 bits, so one value has many limb forms.
+ */
+typedef int64_t field_t[5];
+
+/*
+ * dst = X25519(n, P). dst may be the same buffer as n or P; n and P are
+ * only read.
+ */
+void curve25519(byte32_t dst, byte32_t n, byte32_t P);
+
+/* The same function under the NaCl calling convention; always returns 0. */
+int crypto_scalarmult(byte32_t dst, const byte32_t n, const byte32_t P);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
