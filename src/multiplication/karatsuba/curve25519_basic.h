@@ -16,6 +16,16 @@
 
 #include <stdint.h>
 
+/*
+ * The library is compiled with hidden visibility; this marks the two entry
+ * points as the only symbols that a shared build exports.
+ */
+#if defined(__GNUC__)
+#define CURVE25519_BASIC_API __attribute__((visibility("default")))
+#else
+#define CURVE25519_BASIC_API
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -33,10 +43,11 @@ typedef int64_t field_t[5];
  * dst = X25519(n, P). dst may be the same buffer as n or P; n and P are
  * only read.
  */
-void curve25519(byte32_t dst, byte32_t n, byte32_t P);
+CURVE25519_BASIC_API void curve25519(byte32_t dst, byte32_t n, byte32_t P);
 
 /* The same function under the NaCl calling convention; always returns 0. */
-int crypto_scalarmult(byte32_t dst, const byte32_t n, const byte32_t P);
+CURVE25519_BASIC_API int crypto_scalarmult(byte32_t dst, const byte32_t n,
+                                           const byte32_t P);
 
 #ifdef __cplusplus
 }

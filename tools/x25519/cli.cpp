@@ -1,0 +1,125 @@
+#include "cli.h"
+
+#include "failure.h"
+#include "help.h"
+
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// What a command accepts besides --hex and --help.
+struct cli_command {
+  std::string_view name;
+  void (*run)(const command_options &);
+  const char *help;
+  bool takes_key;   // --key FILE
+  bool takes_out;   // --out FILE and --force
+  bool takes_peer;  // the operand PEER_PUBLIC
+};
+
+constexpr cli_command cli_commands[] = {
+    {"genkey", command_genkey, help_genkey, false, true, false},
+    {"pubkey", command_pubkey, help_pubkey, true, false, false},
+    {"shared", command_shared, help_shared, true, false, true},
+};
+
+[[noreturn]] void cli_usage(const std::string &message) {
+  throw failure{exit_usage, message};
+}
+
+std::string cli_try_help(std::string_view command) {
+  return " (try 'x25519 " + std::string(command) + (command.empty() ? "" : " ") + "--help')";
+}
+
+const cli_command *cli_find(std::string_view name) {
+  for (const cli_command &command : cli_commands) {
+    if (command.name == name) return &command;
+  }
+  return nullptr;
+}
+
+// Reads `--name FILE` or `--name=FILE` at argv[at] into value, moving at
+// past FILE; returns false when argv[at] is another option.
+bool cli_file_option(int argc, char **argv, int &at, std::string_view name,
+                     std::optional<std::string> &value, std::string_view command) {
+  std::string_view arg = argv[at];
+  std::string given;
+  if (arg == name) {
+    if (at + 1 < argc) given = argv[++at];
+  } else if (arg.size() > name.size() && arg.substr(0, name.size()) == name &&
+             arg[name.size()] == '=') {
+    given = arg.substr(name.size() + 1);
+  } else {
+    return false;
+  }
+  std::string prefix = std::string(command) + ": option '" + std::string(name) + "' ";
+  if (given.empty()) cli_usage(prefix + "needs a FILE argument");
+  if (value) cli_usage(prefix + "given twice");
+  value = given;
+  return true;
+}
+
+// Checks the operands after the options.
+void cli_check_operands(const cli_command &command, const std::vector<std::string> &operands,
+                        command_options &options) {
+  std::string name(command.name);
+  if (command.takes_peer) {
+    if (operands.empty()) cli_usage(name + ": missing PEER_PUBLIC argument" + cli_try_help(name));
+    if (operands.size() > 1) {
+      cli_usage(name + ": too many arguments: takes only PEER_PUBLIC" + cli_try_help(name));
+    }
+    options.peer = operands[0];
+  } else if (!operands.empty()) {
+    // The argument is not echoed: it may well be a private key.
+    cli_usage(name + ": takes no arguments" +
+              (command.takes_key ? "; the private key is read from standard input or --key FILE"
+                                 : cli_try_help(name)));
+  }
+}
+
+cli_action cli_parse_command(const cli_command &command, int argc, char **argv) {
+  cli_action action{command.run, {}, {}};
+  command_options &options = action.options;
+  std::string name(command.name);
+  std::vector<std::string> operands;
+  for (int at = 2; at < argc; ++at) {
+    std::string_view arg = argv[at];
+    if (arg == "-h" || arg == "--help") return cli_action{nullptr, {}, command.help};
+    if (command.takes_key && cli_file_option(argc, argv, at, "--key", options.key_file, name)) {
+      continue;
+    }
+    if (command.takes_out && cli_file_option(argc, argv, at, "--out", options.out_file, name)) {
+      continue;
+    }
+    if (arg == "--hex") {
+      options.format = key_format::hex;
+    } else if (command.takes_out && arg == "--force") {
+      options.force = true;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      cli_usage(name + ": unknown option '" + std::string(arg) + "'" + cli_try_help(name));
+    } else {
+      operands.emplace_back(arg);
+    }
+  }
+  if (options.force && !options.out_file) cli_usage(name + ": '--force' needs '--out FILE'");
+  cli_check_operands(command, operands, options);
+  return action;
+}
+
+}  // namespace
+
+cli_action cli_parse(int argc, char **argv) {
+  if (argc < 2) cli_usage("missing command" + cli_try_help(""));
+  std::string_view first = argv[1];
+  if (first == "-h" || first == "--help" || first == "--version") {
+    if (argc > 2) cli_usage("'" + std::string(first) + "' takes no arguments");
+    return cli_action{nullptr, {}, first == "--version" ? help_version : help_tool};
+  }
+  if (first.size() > 1 && first[0] == '-') {
+    cli_usage("unknown option '" + std::string(first) + "'" + cli_try_help(""));
+  }
+  const cli_command *command = cli_find(first);
+  if (!command) cli_usage("unknown command '" + std::string(first) + "'" + cli_try_help(""));
+  return cli_parse_command(*command, argc, argv);
+}

@@ -1,0 +1,171 @@
+#include "codec.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr std::string_view base64_alphabet =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr std::string_view hex_digits = "0123456789abcdef";
+
+// 32 bytes are 256 bits: 43 base64 characters of 6 bits (258 bits, the
+// last 2 unused) and one '='.
+constexpr size_t base64_length = 44;
+constexpr size_t hex_length = 64;
+
+// The value of one base64 character, or -1 for any other byte.
+int codec_base64_value(char c) {
+  size_t at = base64_alphabet.find(c);
+  return at == std::string_view::npos ? -1 : static_cast<int>(at);
+}
+
+int codec_hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool codec_is_base64_text(char c) { return c == '=' || codec_base64_value(c) >= 0; }
+bool codec_is_hex_text(char c) { return codec_hex_value(c) >= 0; }
+
+// Names the byte at index `at` of the input for an error message, with a
+// position counted from 1.
+std::string codec_describe_byte(std::string_view text, size_t at) {
+  unsigned char c = static_cast<unsigned char>(text[at]);
+  char line[64];
+  if (c >= 0x21 && c <= 0x7e) {
+    std::snprintf(line, sizeof line, "character '%c' at position %zu", c, at + 1);
+  } else {
+    std::snprintf(line, sizeof line, "byte 0x%02x at position %zu", c, at + 1);
+  }
+  return line;
+}
+
+std::string codec_wrong_length(size_t found, std::string_view what, size_t expected) {
+  return "wrong length: " + std::to_string(found) + " " + std::string(what) +
+         ", expected " + std::to_string(expected);
+}
+
+// What one text form looks like, for the checks that both forms share.
+struct codec_form {
+  size_t length;              // characters of one key
+  bool (*in_alphabet)(char);  // whether a byte may appear in the text at all
+  bool (*is_key)(std::string_view prefix);  // whether `length` bytes are a key
+  std::string_view name;      // "base64"
+  std::string_view unit;      // "base64 characters"
+};
+
+// The checks in the order a reader would look: nothing at all, a foreign
+// byte inside the key, something after a complete key, then the length.
+// Returns nothing when text is exactly form.length bytes of the alphabet.
+std::optional<std::string> codec_check_shape(std::string_view text, const codec_form &form) {
+  if (text.empty()) return "empty input";
+  size_t run = 0;
+  while (run < text.size() && form.in_alphabet(text[run])) ++run;
+  if (run < text.size()) {
+    if (run >= form.length && form.is_key(text.substr(0, form.length))) {
+      return "trailing garbage after the key: " + codec_describe_byte(text, form.length);
+    }
+    return "not " + std::string(form.name) + ": unexpected " + codec_describe_byte(text, run);
+  }
+  if (text.size() != form.length) {
+    return codec_wrong_length(text.size(), form.unit, form.length);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> codec_decode_base64_exact(key_bytes &key, std::string_view text) {
+  for (size_t i = 0; i + 1 < base64_length; ++i) {
+    if (text[i] == '=') return "not base64: padding '=' at position " + std::to_string(i + 1);
+  }
+  if (text[base64_length - 1] != '=') return "not base64: the 44th character must be the padding '='";
+  uint32_t bits = 0;
+  int held = 0;
+  size_t out = 0;
+  for (size_t i = 0; i + 1 < base64_length; ++i) {
+    bits = (bits << 6) | static_cast<uint32_t>(codec_base64_value(text[i]));
+    held += 6;
+    if (held >= 8) {
+      held -= 8;
+      key[out++] = static_cast<uint8_t>(bits >> held);
+      bits &= (1u << held) - 1;
+    }
+  }
+  // Two bits are left over; a canonical encoding leaves them zero.
+  if (bits != 0) return "not base64: the character before '=' has nonzero unused bits";
+  return std::nullopt;
+}
+
+bool codec_is_base64_key(std::string_view prefix) {
+  key_bytes scratch;
+  return !codec_decode_base64_exact(scratch, prefix).has_value();
+}
+
+// Any 64 hexadecimal digits are a key.
+bool codec_is_hex_key(std::string_view) { return true; }
+
+constexpr codec_form base64_form = {base64_length, codec_is_base64_text, codec_is_base64_key,
+                                    "base64", "base64 characters"};
+constexpr codec_form hex_form = {hex_length, codec_is_hex_text, codec_is_hex_key, "hex",
+                                 "hex digits"};
+
+std::optional<std::string> codec_decode_base64(key_bytes &key, std::string_view text) {
+  auto shape = codec_check_shape(text, base64_form);
+  if (shape) {
+    if (text.size() == hex_length && text.find_first_not_of("0123456789abcdefABCDEF") ==
+                                         std::string_view::npos) {
+      *shape += " (a hexadecimal key needs --hex)";
+    }
+    return shape;
+  }
+  return codec_decode_base64_exact(key, text);
+}
+
+std::optional<std::string> codec_decode_hex(key_bytes &key, std::string_view text) {
+  auto shape = codec_check_shape(text, hex_form);
+  if (shape) return shape;
+  for (size_t i = 0; i < key.size(); ++i) {
+    key[i] = static_cast<uint8_t>(codec_hex_value(text[2 * i]) << 4 |
+                                  codec_hex_value(text[2 * i + 1]));
+  }
+  return std::nullopt;
+}
+
+std::string codec_encode_base64(const key_bytes &key) {
+  std::string text;
+  uint32_t bits = 0;
+  int held = 0;
+  for (uint8_t byte : key) {
+    bits = (bits << 8) | byte;
+    held += 8;
+    while (held >= 6) {
+      held -= 6;
+      text += base64_alphabet[(bits >> held) & 63];
+    }
+  }
+  text += base64_alphabet[(bits << (6 - held)) & 63];
+  text += '=';
+  return text;
+}
+
+std::string codec_encode_hex(const key_bytes &key) {
+  std::string text;
+  for (uint8_t byte : key) {
+    text += hex_digits[byte >> 4];
+    text += hex_digits[byte & 15];
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string codec_encode(const key_bytes &key, key_format format) {
+  return format == key_format::hex ? codec_encode_hex(key) : codec_encode_base64(key);
+}
+
+std::optional<std::string> codec_decode(key_bytes &key, std::string_view text,
+                                        key_format format) {
+  return format == key_format::hex ? codec_decode_hex(key, text)
+                                   : codec_decode_base64(key, text);
+}

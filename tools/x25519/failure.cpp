@@ -1,0 +1,5 @@
+#include "failure.h"
+
+#include <cstring>
+
+std::string failure_reason(int error) { return std::strerror(error); }
