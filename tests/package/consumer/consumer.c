@@ -1,0 +1,63 @@
+/*
+ * A C program that uses the installed curve25519_basic package: it checks
+ * the RFC 7748 section 5.2 vectors through both entry points and exits 0
+ * when all of them match.
+ */
+#include <curve25519_basic.h>
+
+#include <stdio.h>
+#include <string.h>
+
+#include "rfc7748_vectors.h"
+
+static void bytes_from_hex(byte32_t out, const char *hex) {
+  for (int i = 0; i < 32; i++) {
+    unsigned int byte = 0;
+    sscanf(hex + 2 * i, "%2x", &byte);
+    out[i] = (uint8_t)byte;
+  }
+}
+
+static int check(const char *name, const byte32_t got, const char *want_hex) {
+  byte32_t want;
+  bytes_from_hex(want, want_hex);
+  if (memcmp(got, want, sizeof want) == 0) return 1;
+  fprintf(stderr, "C consumer: %s does not match RFC 7748\n", name);
+  return 0;
+}
+
+static int check_vectors(void) {
+  int ok = 1;
+  for (size_t i = 0; i < sizeof rfc7748_vectors / sizeof rfc7748_vectors[0]; i++) {
+    byte32_t scalar, u, out;
+    bytes_from_hex(scalar, rfc7748_vectors[i].scalar);
+    bytes_from_hex(u, rfc7748_vectors[i].u);
+    curve25519(out, scalar, u);
+    ok &= check("curve25519", out, rfc7748_vectors[i].result);
+    memset(out, 0, sizeof out);
+    ok &= crypto_scalarmult(out, scalar, u) == 0;
+    ok &= check("crypto_scalarmult", out, rfc7748_vectors[i].result);
+  }
+  return ok;
+}
+
+static int check_iterations(void) {
+  byte32_t k = {9}, u = {9}, out;
+  int ok = 1;
+  for (int i = 1; i <= 1000; i++) {
+    crypto_scalarmult(out, k, u);
+    memcpy(u, k, sizeof k);
+    memcpy(k, out, sizeof out);
+    if (i == 1) ok &= check("1 iteration", k, rfc7748_after_1);
+  }
+  ok &= check("1000 iterations", k, rfc7748_after_1000);
+  return ok;
+}
+
+int main(void) {
+  int vectors_ok = check_vectors();
+  int iterations_ok = check_iterations();
+  int ok = vectors_ok && iterations_ok;
+  puts(ok ? "C consumer: RFC 7748 vectors match" : "C consumer: FAILED");
+  return ok ? 0 : 1;
+}

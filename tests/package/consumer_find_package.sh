@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Builds the consumer project, which is outside this project's CMake tree,
+# against the package installed under PREFIX through find_package, and runs
+# its four programs (C and C++, shared and static library). The shared ones
+# must load the installed shared library; the static ones must not need it.
+# A request for the next major version must fail.
+# Usage: consumer_find_package.sh PREFIX WORK_DIR C_COMPILER CXX_COMPILER
+set -euo pipefail
+prefix=$1 work=$2 cc=$3 cxx=$4
+source_dir=$(dirname "$(realpath "$0")")/consumer
+rm -rf "$work" && mkdir -p "$work"
+
+configure() {
+  cmake -S "$source_dir" -B "$1" -DCMAKE_PREFIX_PATH="$prefix" \
+    -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" "${@:2}"
+}
+configure "$work/build" >/dev/null
+cmake --build "$work/build" -j 4 >/dev/null
+
+for program in consumer_c_shared consumer_cpp_shared consumer_c_static consumer_cpp_static; do
+  "$work/build/$program"
+  needed=$(objdump -p "$work/build/$program" | awk '$1 == "NEEDED" {print $2}')
+  case $program in
+    *_shared)
+      grep -qx libcurve25519_basic.so.1 <<<"$needed" ||
+        { echo "FAIL: $program does not need libcurve25519_basic.so.1" >&2; exit 1; }
+      ldd "$work/build/$program" | grep -q "=> $(realpath "$prefix")/lib/libcurve25519_basic.so.1 " ||
+        { echo "FAIL: $program does not load the installed library" >&2; exit 1; } ;;
+    *_static)
+      ! grep -q curve25519 <<<"$needed" ||
+        { echo "FAIL: $program needs a shared curve25519 library" >&2; exit 1; } ;;
+  esac
+done
+
+if configure "$work/too_new" -DCONSUMER_REQUIRED_VERSION=2.0 >"$work/too_new.log" 2>&1; then
+  echo "FAIL: find_package(curve25519_basic 2.0) accepted the installed version" >&2
+  exit 1
+fi
+echo "find_package consumers pass"

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds the C and the C++ consumer with the compiler alone, taking every
+# flag from pkg-config and the package installed under PREFIX, and runs them
+# against the installed shared library.
+# Usage: consumer_pkg_config.sh PREFIX WORK_DIR VERSION C_COMPILER CXX_COMPILER
+set -euo pipefail
+prefix=$1 work=$2 version=$3 cc=$4 cxx=$5
+source_dir=$(dirname "$(realpath "$0")")/consumer
+rm -rf "$work" && mkdir -p "$work"
+export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
+
+found=$(pkg-config --modversion curve25519_basic)
+[ "$found" = "$version" ] || { echo "FAIL: pkg-config reports version $found" >&2; exit 1; }
+flags=$(pkg-config --cflags --libs curve25519_basic)
+
+"$cc" -std=c11 -Wall -Wextra -Wpedantic -Werror "$source_dir/consumer.c" $flags -o "$work/consumer_c"
+"$cxx" -std=c++20 -Wall -Wextra -Wpedantic -Werror "$source_dir/consumer.cpp" $flags \
+  -o "$work/consumer_cpp"
+for program in consumer_c consumer_cpp; do
+  LD_LIBRARY_PATH=$prefix/lib "$work/$program"
+  objdump -p "$work/$program" | grep -q 'NEEDED *libcurve25519_basic.so.1$' ||
+    { echo "FAIL: $program is not linked to libcurve25519_basic.so.1" >&2; exit 1; }
+done
+echo "pkg-config consumers pass"
