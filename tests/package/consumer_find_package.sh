@@ -4,9 +4,9 @@
 # its four programs (C and C++, shared and static library). The shared ones
 # must load the installed shared library; the static ones must not need it.
 # A request for the next major version must fail.
-# Usage: consumer_find_package.sh PREFIX WORK_DIR C_COMPILER CXX_COMPILER
+# Usage: consumer_find_package.sh PREFIX LIBDIR WORK_DIR C_COMPILER CXX_COMPILER
 set -euo pipefail
-prefix=$1 work=$2 cc=$3 cxx=$4
+prefix=$1 libdir=$2 work=$3 cc=$4 cxx=$5
 source_dir=$(dirname "$(realpath "$0")")/consumer
 rm -rf "$work" && mkdir -p "$work"
 
@@ -24,7 +24,7 @@ for program in consumer_c_shared consumer_cpp_shared consumer_c_static consumer_
     *_shared)
       grep -qx libcurve25519_basic.so.1 <<<"$needed" ||
         { echo "FAIL: $program does not need libcurve25519_basic.so.1" >&2; exit 1; }
-      ldd "$work/build/$program" | grep -q "=> $(realpath "$prefix")/lib/libcurve25519_basic.so.1 " ||
+      ldd "$work/build/$program" | grep -q "=> $(realpath "$prefix")/$libdir/libcurve25519_basic.so.1 " ||
         { echo "FAIL: $program does not load the installed library" >&2; exit 1; } ;;
     *_static)
       ! grep -q curve25519 <<<"$needed" ||

@@ -2,12 +2,12 @@
 # Builds the C and the C++ consumer with the compiler alone, taking every
 # flag from pkg-config and the package installed under PREFIX, and runs them
 # against the installed shared library.
-# Usage: consumer_pkg_config.sh PREFIX WORK_DIR VERSION C_COMPILER CXX_COMPILER
+# Usage: consumer_pkg_config.sh PREFIX LIBDIR WORK_DIR VERSION C_COMPILER CXX_COMPILER
 set -euo pipefail
-prefix=$1 work=$2 version=$3 cc=$4 cxx=$5
+prefix=$1 libdir=$2 work=$3 version=$4 cc=$5 cxx=$6
 source_dir=$(dirname "$(realpath "$0")")/consumer
 rm -rf "$work" && mkdir -p "$work"
-export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
+export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig
 
 found=$(pkg-config --modversion curve25519_basic)
 [ "$found" = "$version" ] || { echo "FAIL: pkg-config reports version $found" >&2; exit 1; }
@@ -17,7 +17,7 @@ flags=$(pkg-config --cflags --libs curve25519_basic)
 "$cxx" -std=c++20 -Wall -Wextra -Wpedantic -Werror "$source_dir/consumer.cpp" $flags \
   -o "$work/consumer_cpp"
 for program in consumer_c consumer_cpp; do
-  LD_LIBRARY_PATH=$prefix/lib "$work/$program"
+  LD_LIBRARY_PATH=$prefix/$libdir "$work/$program"
   objdump -p "$work/$program" | grep -q 'NEEDED *libcurve25519_basic.so.1$' ||
     { echo "FAIL: $program is not linked to libcurve25519_basic.so.1" >&2; exit 1; }
 done

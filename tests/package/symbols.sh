@@ -2,9 +2,13 @@
 # The installed libraries define exactly two global symbols, curve25519 and
 # crypto_scalarmult: the shared library's dynamic symbol table (nm -D) and
 # the static library's symbol table both list nothing else.
-# Usage: symbols.sh PREFIX
+# Sanitizers add symbols of their own to the objects (Clang's function
+# sanitizer: weak type descriptions), which the shared library's export map
+# hides but an archive keeps; so an instrumented build checks the shared
+# library only.
+# Usage: symbols.sh LIBRARY_DIR plain|instrumented
 set -euo pipefail
-prefix=$1
+libdir=$1 build_kind=$2
 expected=$'crypto_scalarmult T\ncurve25519 T'
 status=0
 
@@ -24,7 +28,9 @@ check() {
   fi
 }
 
-check "libcurve25519_basic.so (nm -D)" "$(defined_symbols "$prefix/lib/libcurve25519_basic.so" -D)"
-check "libcurve25519_basic.a (nm -g)" "$(defined_symbols "$prefix/lib/libcurve25519_basic.a" -g)"
+check "libcurve25519_basic.so (nm -D)" "$(defined_symbols "$libdir/libcurve25519_basic.so" -D)"
+if [ "$build_kind" = plain ]; then
+  check "libcurve25519_basic.a (nm -g)" "$(defined_symbols "$libdir/libcurve25519_basic.a" -g)"
+fi
 [ "$status" -eq 0 ] && echo "exported symbols: curve25519 crypto_scalarmult"
 exit "$status"
