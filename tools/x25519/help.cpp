@@ -61,8 +61,7 @@ Options:
   --key FILE             read the private key from FILE
   -h, --help             print this help
 
-Exit status: 0 success, 1 bad or unreadable key or an all-zero secret refused,
-2 usage error.
+Exit status: 0 success, 1 bad input or an all-zero secret, 2 usage error.
 )";
 
 const char help_version[] = "x25519 (curve25519_basic) " X25519_VERSION "\n";
