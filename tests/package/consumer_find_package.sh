@@ -3,7 +3,7 @@
 # against the package installed under PREFIX through find_package, and runs
 # its four programs (C and C++, shared and static library). The shared ones
 # must load the installed shared library; the static ones must not need it.
-# A request for the next major version must fail.
+# A request for another major version must fail.
 # Usage: consumer_find_package.sh PREFIX LIBDIR WORK_DIR C_COMPILER CXX_COMPILER
 set -euo pipefail
 prefix=$1 libdir=$2 work=$3 cc=$4 cxx=$5
@@ -32,8 +32,11 @@ for program in consumer_c_shared consumer_cpp_shared consumer_c_static consumer_
   esac
 done
 
-if configure "$work/too_new" -DCONSUMER_REQUIRED_VERSION=2.0 >"$work/too_new.log" 2>&1; then
-  echo "FAIL: find_package(curve25519_basic 2.0) accepted the installed version" >&2
-  exit 1
-fi
+# Versions of another major number are incompatible, older and newer alike.
+for other in 2.0 0.9; do
+  if configure "$work/version_$other" -DCONSUMER_REQUIRED_VERSION=$other >"$work/version_$other.log" 2>&1; then
+    echo "FAIL: find_package(curve25519_basic $other) accepted the installed version" >&2
+    exit 1
+  fi
+done
 echo "find_package consumers pass"
