@@ -4,26 +4,56 @@
 
 namespace {
 
-constexpr std::string_view base64_alphabet =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-constexpr std::string_view hex_digits = "0123456789abcdef";
-
 // 32 bytes are 256 bits: 43 base64 characters of 6 bits (258 bits, the
 // last 2 unused) and one '='.
 constexpr size_t base64_length = 44;
 constexpr size_t hex_length = 64;
 
-// The value of one base64 character, or -1 for any other byte.
-int codec_base64_value(char c) {
-  size_t at = base64_alphabet.find(c);
-  return at == std::string_view::npos ? -1 : static_cast<int>(at);
+// The characters of private keys and shared secrets are secret, so they are
+// mapped to and from their values with arithmetic alone: no branch and no
+// table index depends on them. codec_mask_in(c, low, high) is all ones when
+// low <= c <= high and zero otherwise, for c, low and high in 0..255 (a
+// negative difference shifts to all ones; C++20 defines that shift).
+int codec_mask_in(int c, int low, int high) { return ((low - 1 - c) & (c - high - 1)) >> 8; }
+
+// The value of one base64 character, or -1 for any other byte: each range
+// adds its value plus one where c falls inside it.
+int codec_base64_value(char ch) {
+  int c = static_cast<unsigned char>(ch);
+  int value = -1;
+  value += codec_mask_in(c, 'A', 'Z') & (c - 'A' + 1);
+  value += codec_mask_in(c, 'a', 'z') & (c - 'a' + 26 + 1);
+  value += codec_mask_in(c, '0', '9') & (c - '0' + 52 + 1);
+  value += codec_mask_in(c, '+', '+') & (62 + 1);
+  value += codec_mask_in(c, '/', '/') & (63 + 1);
+  return value;
 }
 
-int codec_hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+int codec_hex_value(char ch) {
+  int c = static_cast<unsigned char>(ch);
+  int value = -1;
+  value += codec_mask_in(c, '0', '9') & (c - '0' + 1);
+  value += codec_mask_in(c, 'a', 'f') & (c - 'a' + 10 + 1);
+  value += codec_mask_in(c, 'A', 'F') & (c - 'A' + 10 + 1);
+  return value;
+}
+
+// The base64 character of a value in 0..63: the offset from the value to its
+// character grows by one step at each range boundary it passes.
+char codec_base64_char(uint32_t bits) {
+  int value = static_cast<int>(bits & 63);
+  int offset = 'A';
+  offset += ((25 - value) >> 8) & ('a' - 26 - 'A');
+  offset += ((51 - value) >> 8) & ('0' - 52 - ('a' - 26));
+  offset += ((61 - value) >> 8) & ('+' - 62 - ('0' - 52));
+  offset += ((62 - value) >> 8) & ('/' - 63 - ('+' - 62));
+  return static_cast<char>(value + offset);
+}
+
+// The lower-case hex digit of a value in 0..15.
+char codec_hex_char(uint32_t bits) {
+  int value = static_cast<int>(bits & 15);
+  return static_cast<char>(value + '0' + (((9 - value) >> 8) & ('a' - 10 - '0')));
 }
 
 bool codec_is_base64_text(char c) { return c == '=' || codec_base64_value(c) >= 0; }
@@ -141,10 +171,10 @@ std::string codec_encode_base64(const key_bytes &key) {
     held += 8;
     while (held >= 6) {
       held -= 6;
-      text += base64_alphabet[(bits >> held) & 63];
+      text += codec_base64_char(bits >> held);
     }
   }
-  text += base64_alphabet[(bits << (6 - held)) & 63];
+  text += codec_base64_char(bits << (6 - held));
   text += '=';
   return text;
 }
@@ -152,8 +182,8 @@ std::string codec_encode_base64(const key_bytes &key) {
 std::string codec_encode_hex(const key_bytes &key) {
   std::string text;
   for (uint8_t byte : key) {
-    text += hex_digits[byte >> 4];
-    text += hex_digits[byte & 15];
+    text += codec_hex_char(byte >> 4u);
+    text += codec_hex_char(byte);
   }
   return text;
 }
