@@ -16,11 +16,6 @@ struct secret {
   ~secret() { key_io_wipe(bytes.data(), bytes.size()); }
 };
 
-struct secret_text {
-  std::string text;
-  ~secret_text() { key_io_wipe(text.data(), text.size()); }
-};
-
 // Clamps a scalar as RFC 7748 section 5 decodes it, so the stored key is the
 // scalar that is used: the low three bits cleared, bit 255 cleared, bit 254
 // set.
@@ -43,7 +38,7 @@ void command_genkey(const command_options &options) {
   secret key;
   random_fill(key.bytes.data(), key.bytes.size());
   command_clamp(key.bytes);
-  secret_text text{codec_encode(key.bytes, options.format)};
+  wiped_string text{codec_encode(key.bytes, options.format)};
   if (options.out_file) {
     key_io_write_file(*options.out_file, text.text, options.force);
   } else {
@@ -74,6 +69,6 @@ void command_shared(const command_options &options) {
                   "refused: the shared secret is all zeros, so the peer public key has small "
                   "order (RFC 7748 section 6.1)"};
   }
-  secret_text text{codec_encode(shared.bytes, options.format)};
+  wiped_string text{codec_encode(shared.bytes, options.format)};
   key_io_write_stdout(text.text);
 }

@@ -70,8 +70,9 @@ std::string key_io_make_temporary(const std::string &path, int &fd) {
   std::string name = path + ".XXXXXX";
   fd = mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0) {
+    int error = errno;
     throw failure{exit_bad_input, "cannot create a file beside '" + path + "': " +
-                                      failure_reason(errno)};
+                                      failure_reason(error)};
   }
   return name;
 }
@@ -80,17 +81,21 @@ std::string key_io_make_temporary(const std::string &path, int &fd) {
 
 void key_io_wipe(void *data, size_t size) { explicit_bzero(data, size); }
 
+wiped_string::~wiped_string() { key_io_wipe(text.data(), text.size()); }
+
 void key_io_read(key_bytes &key, const std::optional<std::string> &path, key_format format,
                  const std::string &what) {
   std::string source = path ? what + " file '" + *path + "'" : what + " on standard input";
   key_io_fd file{path ? open(path->c_str(), O_RDONLY | O_CLOEXEC) : -1};
   if (path && file.fd < 0) {
-    throw failure{exit_bad_input, "cannot open " + source + ": " + failure_reason(errno)};
+    int error = errno;
+    throw failure{exit_bad_input, "cannot open " + source + ": " + failure_reason(error)};
   }
   std::array<char, input_limit + 1> buffer;
   ssize_t held = key_io_read_all(path ? file.fd : STDIN_FILENO, buffer);
   if (held < 0) {
-    throw failure{exit_bad_input, "cannot read " + source + ": " + failure_reason(errno)};
+    int error = errno;
+    throw failure{exit_bad_input, "cannot read " + source + ": " + failure_reason(error)};
   }
   std::string_view text(buffer.data(), static_cast<size_t>(held));
   std::optional<std::string> error;
@@ -105,35 +110,34 @@ void key_io_read(key_bytes &key, const std::optional<std::string> &path, key_for
 }
 
 void key_io_write_stdout(const std::string &text) {
-  std::string line = text + "\n";
-  int error = key_io_put(STDOUT_FILENO, line);
-  key_io_wipe(line.data(), line.size());
+  wiped_string line{text + "\n"};
+  int error = key_io_put(STDOUT_FILENO, line.text);
   if (error != 0) {
     throw failure{exit_bad_input, "cannot write to standard output: " + failure_reason(error)};
   }
 }
 
 void key_io_write_file(const std::string &path, const std::string &text, bool replace) {
-  std::string line = text + "\n";
+  wiped_string line{text + "\n"};
   if (!replace) {
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0 && errno == EEXIST) {
+    int error = errno;
+    if (fd < 0 && error == EEXIST) {
       throw failure{exit_bad_input, "cannot create '" + path +
                                         "': File exists (use --force to replace it)"};
     }
     if (fd < 0) {
-      throw failure{exit_bad_input, "cannot create '" + path + "': " + failure_reason(errno)};
+      throw failure{exit_bad_input, "cannot create '" + path + "': " + failure_reason(error)};
     }
-    key_io_fill_file(fd, path, line, path);
+    key_io_fill_file(fd, path, line.text, path);
   } else {
     int fd = -1;
     std::string temporary = key_io_make_temporary(path, fd);
-    key_io_fill_file(fd, temporary, line, path);
+    key_io_fill_file(fd, temporary, line.text, path);
     if (rename(temporary.c_str(), path.c_str()) != 0) {
       int error = errno;
       unlink(temporary.c_str());
       throw failure{exit_bad_input, "cannot replace '" + path + "': " + failure_reason(error)};
     }
   }
-  key_io_wipe(line.data(), line.size());
 }

@@ -26,4 +26,11 @@ void key_io_write_file(const std::string &path, const std::string &text, bool re
 // Overwrites memory that held a key, in a way the compiler keeps.
 void key_io_wipe(void *data, size_t size);
 
+// The text of a secret key, wiped when it goes out of scope, also when an
+// exception passes.
+struct wiped_string {
+  std::string text;
+  ~wiped_string();
+};
+
 #endif

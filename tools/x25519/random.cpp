@@ -12,7 +12,8 @@ void random_fill(void *data, size_t size) {
     ssize_t got = getrandom(bytes + held, size - held, 0);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
-      throw failure{exit_bad_input, "cannot read random bytes: " + failure_reason(errno)};
+      int error = errno;
+      throw failure{exit_bad_input, "cannot read random bytes: " + failure_reason(error)};
     }
     held += static_cast<size_t>(got);
   }
