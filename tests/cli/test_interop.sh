@@ -66,44 +66,43 @@ der_of_raw() {
   { bytes_of_hex "$prefix"; base64 -d <<<"$raw"; } >"$der"
 }
 
-# Keys of OpenSSL: x25519 computes the same public key and shared secret.
+# With a.der, the private key, and b.pub.der, the peer's public key, in
+# OpenSSL's files, and the same two keys raw in base64: x25519 computes the
+# public key that OpenSSL derives from a.der, and the secret that OpenSSL
+# derives from both files.
+compare_with_openssl() {
+  local name=$1 private=$2 peer_public=$3 ours theirs
+  ours=$("$x25519" pubkey <<<"$private")
+  openssl pkey -inform DER -in a.der -pubout -outform DER -out a.pub.der
+  theirs=$(raw_of_der a.pub.der "$public_prefix")
+  [ "$ours" = "$theirs" ] || fail "$name: private key $private: x25519 pubkey $ours, OpenSSL $theirs"
+  ours=$("$x25519" shared "$peer_public" <<<"$private")
+  theirs=$(openssl pkeyutl -derive -keyform DER -inkey a.der -peerform DER -peerkey b.pub.der |
+    base64 -w0)
+  [ "$ours" = "$theirs" ] || fail "$name: x25519 shared $ours, openssl pkeyutl -derive $theirs"
+}
+
+# Keys that OpenSSL makes, read into raw keys.
 openssl_keys() {
-  local i our_private their_public ours theirs
+  local i
   for ((i = 0; i < rounds; i++)); do
     openssl genpkey -algorithm X25519 -outform DER -out a.der
     openssl genpkey -algorithm X25519 -outform DER -out b.der
     openssl pkey -inform DER -in b.der -pubout -outform DER -out b.pub.der
-    openssl pkey -inform DER -in a.der -pubout -outform DER -out a.pub.der
-    our_private=$(raw_of_der a.der "$private_prefix")
-    their_public=$(raw_of_der b.pub.der "$public_prefix")
-    ours=$("$x25519" pubkey <<<"$our_private")
-    theirs=$(raw_of_der a.pub.der "$public_prefix")
-    [ "$ours" = "$theirs" ] || fail "OpenSSL key $our_private: x25519 pubkey $ours, OpenSSL $theirs"
-    ours=$("$x25519" shared "$their_public" <<<"$our_private")
-    theirs=$(openssl pkeyutl -derive -keyform DER -inkey a.der -peerform DER -peerkey b.pub.der |
-      base64 -w0)
-    [ "$ours" = "$theirs" ] || fail "OpenSSL keys: x25519 shared $ours, openssl pkeyutl -derive $theirs"
+    compare_with_openssl "OpenSSL keys" "$(raw_of_der a.der "$private_prefix")" \
+      "$(raw_of_der b.pub.der "$public_prefix")"
   done
 }
 
-# Keys of x25519, handed to OpenSSL as DER files: OpenSSL computes the same
-# public key and shared secret.
+# Keys that x25519 makes, written into OpenSSL's files.
 x25519_keys() {
-  local i a b b_public ours theirs
+  local i a b_public
   for ((i = 0; i < rounds; i++)); do
     a=$("$x25519" genkey)
-    b=$("$x25519" genkey)
-    b_public=$("$x25519" pubkey <<<"$b")
+    b_public=$("$x25519" genkey | "$x25519" pubkey)
     der_of_raw "$a" "$private_prefix" a.der
     der_of_raw "$b_public" "$public_prefix" b.pub.der
-    ours=$("$x25519" pubkey <<<"$a")
-    openssl pkey -inform DER -in a.der -pubout -outform DER -out a.pub.der
-    theirs=$(raw_of_der a.pub.der "$public_prefix")
-    [ "$ours" = "$theirs" ] || fail "x25519 key $a: x25519 pubkey $ours, OpenSSL $theirs"
-    ours=$("$x25519" shared "$b_public" <<<"$a")
-    theirs=$(openssl pkeyutl -derive -keyform DER -inkey a.der -peerform DER -peerkey b.pub.der |
-      base64 -w0)
-    [ "$ours" = "$theirs" ] || fail "x25519 keys: x25519 shared $ours, openssl pkeyutl -derive $theirs"
+    compare_with_openssl "x25519 keys" "$a" "$b_public"
   done
 }
 
