@@ -107,8 +107,8 @@ constexpr ledger prove() {
   cswap(s.x_2, s.x_3);
   cswap(s.z_2, s.z_3);
   const field_range z_2 = field_invert(log, s.z_2);
-  const field_range result = field_mul(log, s.x_2, z_2);
-  encode_point(log, result, op::encode_point);
+  const field_range dst = field_mul(log, s.x_2, z_2);
+  encode_point(log, dst, op::encode_point);
   // encode_point's contract itself: any limbs below 2^58 in magnitude.
   field_range contract = {};
   for (range &limb : contract.limb) {
