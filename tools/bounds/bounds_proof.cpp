@@ -63,7 +63,7 @@ const char *const check_names[] = {
     "model consistency",
 };
 static_assert(sizeof check_names / sizeof check_names[0] ==
-              static_cast<uint32_t>(bounds::check::none) + 1);
+              static_cast<uint32_t>(bounds::check::count));
 
 double log2_of(bounds::int128_t m) {
   return static_cast<double>(log2l(static_cast<long double>(m)));

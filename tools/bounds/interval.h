@@ -56,7 +56,8 @@ enum class check : uint8_t {
   encode_input,         // encode_point's contract: below 2^58
   encode_output,        // encode_point's canonical limbs in [0, 2^51)
   fixed_point,          // the ladder's ranges stop growing
-  none
+  model_consistent,     // two sound bounds of one value overlap
+  count
 };
 
 struct range {
@@ -93,8 +94,8 @@ constexpr bool field_equal(const field_range &a, const field_range &b) {
 
 // The last call of a multiplicative operation. The model is a function of
 // its operands' ranges, so a call on the same ranges, as in the inversion's
-// long runs of squarings, has the same result and records the same maxima
-// and failures; it is answered from here.
+// long runs of squarings, has the same result and would record nothing new:
+// it is answered from here, which keeps the compile-time evaluation short.
 struct call_memo {
   bool valid;
   field_range a;
@@ -257,7 +258,7 @@ constexpr range range_intersect(ledger &log, range a, range b) {
   const range r = {a.lo > b.lo ? a.lo : b.lo, a.hi < b.hi ? a.hi : b.hi};
   if (r.lo > r.hi) {
     // Two sound bounds of one value cannot be disjoint: the model is wrong.
-    log.fail(check::none, r);
+    log.fail(check::model_consistent, r);
     return a;
   }
   return r;
