@@ -1,0 +1,161 @@
+// No-overflow proof of the X25519 library, and its headroom table.
+//
+// bounds::prove() runs the interval model of the whole computation inside
+// the compiler; the static assertion below makes every build of this
+// program a proof that, for every scalar and every 32-byte u-coordinate,
+// no 64-bit or 128-bit intermediate overflows and every limb stays in the
+// range its producer promises. At run time the program prints, per library
+// function, the largest magnitude reached in each width as a power of two
+// and the bits to spare below the type's limit.
+//
+// Built with X25519_BOUNDS_REPORT_ONLY defined, the assertion is left out
+// and the program instead lists the failed checks and exits with status 1,
+// to show what a change broke.
+
+#include "ladder_model.h"
+
+#include <math.h>
+#include <stddef.h>
+#include <stdint.h>
+#include <stdio.h>
+
+namespace {
+
+constexpr bounds::ledger proof = bounds::prove();
+
+#ifndef X25519_BOUNDS_REPORT_ONLY
+// On failure the compiler names the first failed check and its function
+// in the template arguments of this instantiation.
+template <bool holds, bounds::op where, bounds::check what>
+struct bounds_hold {
+  static_assert(holds, "a range of the X25519 library can be exceeded");
+};
+[[maybe_unused]] constexpr bounds_hold<proof.failure_count == 0,
+                                       proof.failures[0].where,
+                                       proof.failures[0].what>
+    bounds_proven{};
+#endif
+
+const char *const op_names[] = {
+    "decode_point",  "field_add",
+    "field_sub",     "field_square",
+    "karatsuba_mul", "karatsuba_mul_small",
+    "karatsuba_add_small", "karatsuba_add_result_small",
+    "karatsuba_sub_result", "field_mul",
+    "field_fold",    "field_carry",
+    "field_mul_a24", "encode_point",
+    "encode_point, limbs < 2^58",
+};
+static_assert(sizeof op_names / sizeof op_names[0] ==
+              static_cast<uint32_t>(bounds::op::count));
+
+const char *const check_names[] = {
+    "fits int64_t",
+    "fits __int128",
+    "add/sub output below 2^51 + 762",
+    "multiplicative operand below 2^52",
+    "chain output in [-2^50, 2^50 - 1] (limb 1 widened by the last carry)",
+    "last carry of the chain within its bound",
+    "decode_point limb range",
+    "encode_point input below 2^58",
+    "encode_point output in [0, 2^51)",
+    "ladder ranges reach a fixed point",
+    "model consistency",
+};
+static_assert(sizeof check_names / sizeof check_names[0] ==
+              static_cast<uint32_t>(bounds::check::count));
+
+double log2_of(bounds::int128_t m) {
+  return static_cast<double>(log2l(static_cast<long double>(m)));
+}
+
+// A magnitude as a power of two: exactly, as "2^51 + 192" or "2^50 - 1",
+// when it lies within 2^20 of one, else to two decimals, as "2^108.27".
+void power_format(char *out, size_t size, bounds::int128_t v) {
+  const char *sign = v < 0 ? "-" : "";
+  const bounds::int128_t m = v < 0 ? -v : v;
+  if (m < (bounds::int128_t{1} << 20)) {
+    snprintf(out, size, "%s%lld", sign, static_cast<long long>(m));
+    return;
+  }
+  uint32_t k = 0;
+  while (k < 126 && (bounds::int128_t{1} << (k + 1)) <= m) {
+    k++;
+  }
+  const bounds::int128_t below = m - (bounds::int128_t{1} << k);
+  const bounds::int128_t above = (bounds::int128_t{1} << (k + 1)) - m;
+  const bounds::int128_t near = bounds::int128_t{1} << 20;
+  if (below == 0) {
+    snprintf(out, size, "%s2^%u", sign, k);
+  } else if (below < near) {
+    snprintf(out, size, "%s(2^%u + %lld)", sign, k,
+             static_cast<long long>(below));
+  } else if (above < near) {
+    snprintf(out, size, "%s(2^%u - %lld)", sign, k + 1,
+             static_cast<long long>(above));
+  } else {
+    snprintf(out, size, "%s2^%.2f", sign, log2_of(m));
+  }
+}
+
+// The widest value and the bits to spare below the type's limit, or "-"
+// when the function has no value of that width.
+void cell_print(bounds::int128_t m, uint32_t type_bits) {
+  char cell[64] = "-";
+  if (m != 0) {
+    char power[40];
+    power_format(power, sizeof power, m);
+    snprintf(cell, sizeof cell, "%s, %.2f spare", power,
+             type_bits - 1 - log2_of(m));
+  }
+  printf("  %-26s", cell);
+}
+
+void table_print(const bounds::ledger &log) {
+  printf("%-27s  %-26s  %-26s\n", "operation", "widest int64_t",
+         "widest __int128");
+  for (uint32_t row = 0; row < static_cast<uint32_t>(bounds::op::count);
+       row++) {
+    printf("%-27s", op_names[row]);
+    cell_print(log.widest[row][0], 64);
+    cell_print(log.widest[row][1], 128);
+    printf("\n");
+  }
+  printf("ladder ranges closed after %u iterations of the step\n",
+         log.ladder_iterations);
+  printf("last carry of the chain: |c| <= %lld (bound 381), in "
+         "field_mul_a24 |c| <= %lld (bound 1)\n",
+         static_cast<long long>(log.last_carry_widest),
+         static_cast<long long>(log.last_carry_widest_a24));
+}
+
+void failures_print(const bounds::ledger &log) {
+  const uint32_t shown =
+      log.failure_count < bounds::ledger::kept ? log.failure_count
+                                               : bounds::ledger::kept;
+  for (uint32_t i = 0; i < shown; i++) {
+    const bounds::failure &f = log.failures[i];
+    const uint32_t where = static_cast<uint32_t>(f.where);
+    char lo[40];
+    char hi[40];
+    power_format(lo, sizeof lo, f.seen.lo);
+    power_format(hi, sizeof hi, f.seen.hi);
+    printf("FAILED in %s: %s; range [%s, %s]\n",
+           where < static_cast<uint32_t>(bounds::op::count) ? op_names[where]
+                                                           : "(outside)",
+           check_names[static_cast<uint32_t>(f.what)], lo, hi);
+  }
+  printf("%u checks failed\n", log.failure_count);
+}
+
+}  // namespace
+
+int main() {
+  table_print(proof);
+  if (proof.failure_count != 0) {
+    failures_print(proof);
+    return 1;
+  }
+  printf("no intermediate overflows and every limb range holds\n");
+  return 0;
+}

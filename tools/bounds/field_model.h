@@ -1,0 +1,391 @@
+// Interval model of the field arithmetic of curve25519_basic.cpp.
+//
+// Each function here follows the library function of the same name
+// expression by expression: every intermediate the library computes is
+// passed to ledger::see with the width of its C++ type, in the library's
+// order. Where the library states a range for its inputs or outputs, the
+// model checks it with ledger::require. A change to the library's sequence
+// of operations must be made here too.
+#ifndef X25519_BOUNDS_FIELD_MODEL_H
+#define X25519_BOUNDS_FIELD_MODEL_H
+
+#include "interval.h"
+#include "product_form.h"
+
+namespace bounds {
+
+// The limb ranges the operations promise one another.
+constexpr range chain_window = {-pow2(50), pow2(50) - 1};
+constexpr int128_t chain_last_carry_limit = 381;
+constexpr int128_t chain_last_carry_limit_a24 = 1;
+constexpr range linear_window = below(pow2(51) + 762);
+constexpr range multiplicative_window = below(pow2(52));
+
+constexpr int128_t a24 = 121665;
+
+constexpr void field_require_multiplicative(ledger &log, const field_range &a) {
+  for (uint32_t i = 0; i < 5; i++) {
+    log.require(check::multiplicative_input, a.limb[i], multiplicative_window);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Addition and subtraction: one 64-bit sum or difference per limb.
+
+constexpr field_range field_add(ledger &log, const field_range &a,
+                                const field_range &b) {
+  const scope in(log, op::field_add);
+  field_range dst = {};
+  for (uint32_t i = 0; i < 5; i++) {
+    dst.limb[i] = log.see(range_add(log, a.limb[i], b.limb[i]), width::bits64);
+    log.require(check::linear_output, dst.limb[i], linear_window);
+  }
+  return dst;
+}
+
+constexpr field_range field_sub(ledger &log, const field_range &a,
+                                const field_range &b) {
+  const scope in(log, op::field_sub);
+  field_range dst = {};
+  for (uint32_t i = 0; i < 5; i++) {
+    dst.limb[i] = log.see(range_sub(log, a.limb[i], b.limb[i]), width::bits64);
+    log.require(check::linear_output, dst.limb[i], linear_window);
+  }
+  return dst;
+}
+
+// ---------------------------------------------------------------------------
+// Carry chain
+
+// One rounding step: c = (h[from] + 2^50) >> 51; h[to] += factor c;
+// h[from] -= c << 51, every expression in width w. Returns the carry.
+constexpr range carry_step(ledger &log, range (&h)[5], uint32_t from,
+                           uint32_t to, int128_t factor, width w) {
+  const range biased = log.see(range_add(log, h[from], exactly(pow2(50))), w);
+  const range c = log.see(range_shift_right(biased, 51), w);
+  const range moved =
+      factor == 1 ? c : log.see(range_scale(log, c, factor), w);
+  h[to] = log.see(range_add(log, h[to], moved), w);
+  log.see(range_shift_left(log, c, 51), w);
+  h[from] = log.see(range_carry_remainder(log, h[from], c, pow2(50)), w);
+  return c;
+}
+
+// The six steps, 0 to 1, 1 to 2, 2 to 3, 3 to 4, 4 to 0 times 19, 0 to 1,
+// in width w. Returns the last carry, the one limb 1 keeps.
+constexpr range carry_chain(ledger &log, range (&h)[5], width w) {
+  carry_step(log, h, 0, 1, 1, w);
+  carry_step(log, h, 1, 2, 1, w);
+  carry_step(log, h, 2, 3, 1, w);
+  carry_step(log, h, 3, 4, 1, w);
+  carry_step(log, h, 4, 0, 19, w);
+  return carry_step(log, h, 0, 1, 1, w);
+}
+
+// field_carry: the chain on 128-bit accumulators, narrowed to 64-bit limbs.
+// Checks the ranges the chain promises, with the bound on its last carry
+// that the caller's operand range allows.
+constexpr field_range field_carry(ledger &log, range (&h)[5],
+                                  int128_t last_carry_limit) {
+  const scope in(log, op::field_carry);
+  const range last = carry_chain(log, h, width::bits128);
+  log.require(check::chain_last_carry, last, below(last_carry_limit + 1));
+  const int128_t widest = magnitude(last);
+  int128_t &summary = last_carry_limit == chain_last_carry_limit
+                          ? log.last_carry_widest
+                          : log.last_carry_widest_a24;
+  summary = widest > summary ? widest : summary;
+
+  field_range dst = {};
+  for (uint32_t i = 0; i < 5; i++) {
+    dst.limb[i] = log.see(h[i], width::bits64);
+    const range window =
+        i == 1 ? range{chain_window.lo - last_carry_limit,
+                       chain_window.hi + last_carry_limit}
+               : chain_window;
+    log.require(check::chain_output, dst.limb[i], window);
+  }
+  return dst;
+}
+
+// h0 += 19 h5, h1 += 19 h6, h2 += 19 h7, h3 += 19 h8.
+constexpr void field_fold(ledger &log, const product_terms &t,
+                          product_value (&h)[9]) {
+  const scope in(log, op::field_fold);
+  for (uint32_t k = 0; k < 4; k++) {
+    h[k] = product_add(log, t, h[k], product_scale(log, t, h[k + 5], 19));
+  }
+}
+
+// The fold and the chain that end field_square and field_mul.
+constexpr field_range field_reduce(ledger &log, const product_terms &t,
+                                   product_value (&h)[9]) {
+  field_fold(log, t, h);
+  range low[5] = {};
+  for (uint32_t k = 0; k < 5; k++) {
+    low[k] = h[k].bound;
+  }
+  return field_carry(log, low, chain_last_carry_limit);
+}
+
+// ---------------------------------------------------------------------------
+// Squaring: the 15 distinct products, mirrors copied, summed by weight.
+
+constexpr field_range field_square_model(ledger &log,
+                                         const field_range &src) {
+  const scope in(log, op::field_square);
+  field_require_multiplicative(log, src);
+  const product_terms t = product_terms_of(log, src, src, true);
+  linear_value f[5] = {};
+  for (uint32_t i = 0; i < 5; i++) {
+    f[i] = linear_limb(log, src, i);
+  }
+  product_value ff[5][5] = {};
+  for (uint32_t i = 0; i < 5; i++) {
+    for (uint32_t j = 0; j < 5; j++) {
+      ff[i][j] = j < i ? ff[j][i] : product_mul(log, t, f[i], f[j]);
+    }
+  }
+  // h_k = ff[0][k] + ff[1][k-1] + ..., added left to right as written.
+  product_value h[9] = {};
+  for (uint32_t k = 0; k < 9; k++) {
+    const uint32_t first = k < 5 ? 0 : k - 4;
+    const uint32_t last = k < 5 ? k : 4;
+    h[k] = ff[first][k - first];
+    for (uint32_t i = first + 1; i <= last; i++) {
+      h[k] = product_add(log, t, h[k], ff[i][k - i]);
+    }
+  }
+  return field_reduce(log, t, h);
+}
+
+constexpr bool memo_hit(const call_memo &memo, const field_range &a,
+                        const field_range &b) {
+  return memo.valid && field_equal(memo.a, a) && field_equal(memo.b, b);
+}
+
+constexpr field_range memo_store(call_memo &memo, const field_range &a,
+                                 const field_range &b,
+                                 const field_range &result) {
+  memo = {true, a, b, result};
+  return result;
+}
+
+constexpr field_range field_square(ledger &log, const field_range &src) {
+  if (memo_hit(log.square_memo, src, src)) {
+    return log.square_memo.result;
+  }
+  return memo_store(log.square_memo, src, src, field_square_model(log, src));
+}
+
+// ---------------------------------------------------------------------------
+// Karatsuba partial products, on linear values (entries) and product
+// values (results).
+
+constexpr void karatsuba_mul(ledger &log, const product_terms &t,
+                             product_value (&dst)[5],
+                             const linear_value (&one)[3],
+                             const linear_value (&two)[3]) {
+  const scope in(log, op::karatsuba_mul);
+  dst[0] = product_mul(log, t, one[0], two[0]);
+  dst[1] = product_add(log, t, product_mul(log, t, one[0], two[1]),
+                       product_mul(log, t, one[1], two[0]));
+  dst[2] = product_add(
+      log, t,
+      product_add(log, t, product_mul(log, t, one[0], two[2]),
+                  product_mul(log, t, one[1], two[1])),
+      product_mul(log, t, one[2], two[0]));
+  dst[3] = product_add(log, t, product_mul(log, t, one[1], two[2]),
+                       product_mul(log, t, one[2], two[1]));
+  dst[4] = product_mul(log, t, one[2], two[2]);
+}
+
+constexpr void karatsuba_mul_small(ledger &log, const product_terms &t,
+                                   product_value (&dst)[3],
+                                   const linear_value (&one)[2],
+                                   const linear_value (&two)[2]) {
+  const scope in(log, op::karatsuba_mul_small);
+  dst[0] = product_mul(log, t, one[0], two[0]);
+  dst[1] = product_add(log, t, product_mul(log, t, one[0], two[1]),
+                       product_mul(log, t, one[1], two[0]));
+  dst[2] = product_mul(log, t, one[1], two[1]);
+}
+
+constexpr void karatsuba_add_small(ledger &log, linear_value (&dst)[3],
+                                   const linear_value (&one)[3],
+                                   const linear_value (&two)[2]) {
+  const scope in(log, op::karatsuba_add_small);
+  dst[0] = linear_add(log, one[0], two[0]);
+  dst[1] = linear_add(log, one[1], two[1]);
+  dst[2] = one[2];
+}
+
+constexpr void karatsuba_add_result_small(ledger &log, const product_terms &t,
+                                          product_value (&dst)[5],
+                                          const product_value (&one)[5],
+                                          const product_value (&two)[3]) {
+  const scope in(log, op::karatsuba_add_result_small);
+  dst[0] = product_add(log, t, one[0], two[0]);
+  dst[1] = product_add(log, t, one[1], two[1]);
+  dst[2] = product_add(log, t, one[2], two[2]);
+  dst[3] = one[3];
+  dst[4] = one[4];
+}
+
+constexpr void karatsuba_sub_result(ledger &log, const product_terms &t,
+                                    product_value (&dst)[5],
+                                    const product_value (&one)[5],
+                                    const product_value (&two)[5]) {
+  const scope in(log, op::karatsuba_sub_result);
+  for (uint32_t k = 0; k < 5; k++) {
+    dst[k] = product_sub(log, t, one[k], two[k]);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Multiplication: the 3 + 2 split, the blocks in the library's order, the
+// recombination, the fold and the chain.
+
+constexpr field_range field_mul_model(ledger &log, const field_range &a,
+                                      const field_range &b) {
+  const scope in(log, op::field_mul);
+  field_require_multiplicative(log, a);
+  field_require_multiplicative(log, b);
+  const product_terms t = product_terms_of(log, a, b, false);
+
+  const linear_value f0[3] = {linear_limb(log, a, 0), linear_limb(log, a, 1),
+                              linear_limb(log, a, 2)};
+  const linear_value f1[2] = {linear_limb(log, a, 3), linear_limb(log, a, 4)};
+  const linear_value g0[3] = {linear_limb(log, b, 0), linear_limb(log, b, 1),
+                              linear_limb(log, b, 2)};
+  const linear_value g1[2] = {linear_limb(log, b, 3), linear_limb(log, b, 4)};
+
+  product_value p1[3] = {};
+  product_value p2[5] = {};
+  linear_value p3_left[3] = {};
+  linear_value p3_right[3] = {};
+  product_value p3[5] = {};
+  product_value sum_p1p2[5] = {};
+  product_value sub_p3sump1p2[5] = {};
+
+  karatsuba_mul_small(log, t, p1, f1, g1);
+  karatsuba_mul(log, t, p2, f0, g0);
+  karatsuba_add_small(log, p3_left, f0, f1);
+  karatsuba_add_small(log, p3_right, g0, g1);
+  karatsuba_mul(log, t, p3, p3_left, p3_right);
+  karatsuba_add_result_small(log, t, sum_p1p2, p2, p1);
+  karatsuba_sub_result(log, t, sub_p3sump1p2, p3, sum_p1p2);
+
+  product_value h[9] = {};
+  h[0] = p2[0];
+  h[1] = p2[1];
+  h[2] = p2[2];
+  h[3] = product_add(log, t, p2[3], sub_p3sump1p2[0]);
+  h[4] = product_add(log, t, p2[4], sub_p3sump1p2[1]);
+  h[5] = sub_p3sump1p2[2];
+  h[6] = product_add(log, t, sub_p3sump1p2[3], p1[0]);
+  h[7] = product_add(log, t, sub_p3sump1p2[4], p1[1]);
+  h[8] = p1[2];
+  return field_reduce(log, t, h);
+}
+
+constexpr field_range field_mul(ledger &log, const field_range &a,
+                                const field_range &b) {
+  if (memo_hit(log.mul_memo, a, b)) {
+    return log.mul_memo.result;
+  }
+  return memo_store(log.mul_memo, a, b, field_mul_model(log, a, b));
+}
+
+// ---------------------------------------------------------------------------
+// Multiplication by a24 and inversion
+
+constexpr field_range field_mul_a24(ledger &log, const field_range &src) {
+  const scope in(log, op::field_mul_a24);
+  field_require_multiplicative(log, src);
+  range h[5] = {};
+  for (uint32_t i = 0; i < 5; i++) {
+    h[i] = log.see(range_scale(log, src.limb[i], a24), width::bits128);
+  }
+  return field_carry(log, h, chain_last_carry_limit_a24);
+}
+
+// The library's chain of 254 squarings and 11 multiplications, step for
+// step (the squaring runs with the same counts and loops).
+constexpr field_range field_invert(ledger &log, const field_range &src) {
+  field_range z2, z9, z11, z2_5_0, z2_10_0, z2_20_0, z2_50_0, z2_100_0, t0, t1;
+
+  z2 = field_square(log, src);
+  t1 = field_square(log, z2);
+  t0 = field_square(log, t1);
+  z9 = field_mul(log, t0, src);
+  z11 = field_mul(log, z9, z2);
+  t0 = field_square(log, z11);
+  z2_5_0 = field_mul(log, t0, z9);
+
+  t0 = field_square(log, z2_5_0);
+  t1 = field_square(log, t0);
+  t0 = field_square(log, t1);
+  t1 = field_square(log, t0);
+  t0 = field_square(log, t1);
+  z2_10_0 = field_mul(log, t0, z2_5_0);
+
+  t0 = field_square(log, z2_10_0);
+  t1 = field_square(log, t0);
+  for (int32_t i = 2; i < 10; i += 2) {
+    t0 = field_square(log, t1);
+    t1 = field_square(log, t0);
+  }
+  z2_20_0 = field_mul(log, t1, z2_10_0);
+
+  t0 = field_square(log, z2_20_0);
+  t1 = field_square(log, t0);
+  for (int32_t i = 2; i < 20; i += 2) {
+    t0 = field_square(log, t1);
+    t1 = field_square(log, t0);
+  }
+  t0 = field_mul(log, t1, z2_20_0);
+
+  t1 = field_square(log, t0);
+  t0 = field_square(log, t1);
+  for (int32_t i = 2; i < 10; i += 2) {
+    t1 = field_square(log, t0);
+    t0 = field_square(log, t1);
+  }
+  z2_50_0 = field_mul(log, t0, z2_10_0);
+
+  t0 = field_square(log, z2_50_0);
+  t1 = field_square(log, t0);
+  for (int32_t i = 2; i < 50; i += 2) {
+    t0 = field_square(log, t1);
+    t1 = field_square(log, t0);
+  }
+  z2_100_0 = field_mul(log, t1, z2_50_0);
+
+  t1 = field_square(log, z2_100_0);
+  t0 = field_square(log, t1);
+  for (int32_t i = 2; i < 100; i += 2) {
+    t1 = field_square(log, t0);
+    t0 = field_square(log, t1);
+  }
+  t1 = field_mul(log, t0, z2_100_0);
+
+  t0 = field_square(log, t1);
+  t1 = field_square(log, t0);
+  for (int32_t i = 2; i < 50; i += 2) {
+    t0 = field_square(log, t1);
+    t1 = field_square(log, t0);
+  }
+  t0 = field_mul(log, t1, z2_50_0);
+
+  t1 = field_square(log, t0);
+  t0 = field_square(log, t1);
+  t1 = field_square(log, t0);
+  t0 = field_square(log, t1);
+  t1 = field_square(log, t0);
+  return field_mul(log, t1, z11);
+}
+
+}  // namespace bounds
+
+#endif
