@@ -7,10 +7,10 @@
 // CTest as skipped) when the file does not exist.
 
 #include <stdio.h>
-#include <string.h>
-#include <sys/stat.h>
 
+#include <array>
 #include <exception>
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -86,8 +86,7 @@ int main(int argc, char **argv) {
     fprintf(stderr, "usage: %s <x25519_test.json>\n", argv[0]);
     return 2;
   }
-  struct stat info;
-  if (stat(argv[1], &info) != 0) {
+  if (!std::filesystem::exists(argv[1])) {
     printf("SKIPPED: Wycheproof vectors not found at %s. Get "
            "testvectors_v1/x25519_test.json from "
            "https://github.com/C2SP/wycheproof and point the CMake cache "
