@@ -38,22 +38,33 @@ constexpr limb_range decoded_range = {
     {-half, -half, -half, -half, -half},
     {half - 1, half, half - 1, half - 1, half - 1}};
 
-// Sum and difference of two chain outputs, limb by limb: at most
-// 2^51 + 762 in magnitude, well inside what a multiplication accepts.
-constexpr limb_range sum_range = {
-    "field_add output",
-    {2 * chain_range.lo[0], 2 * chain_range.lo[1], 2 * chain_range.lo[2],
-     2 * chain_range.lo[3], 2 * chain_range.lo[4]},
-    {2 * chain_range.hi[0], 2 * chain_range.hi[1], 2 * chain_range.hi[2],
-     2 * chain_range.hi[3], 2 * chain_range.hi[4]}};
-constexpr limb_range difference_range = {
-    "field_sub output",
-    {chain_range.lo[0] - chain_range.hi[0], chain_range.lo[1] - chain_range.hi[1],
-     chain_range.lo[2] - chain_range.hi[2], chain_range.lo[3] - chain_range.hi[3],
-     chain_range.lo[4] - chain_range.hi[4]},
-    {chain_range.hi[0] - chain_range.lo[0], chain_range.hi[1] - chain_range.lo[1],
-     chain_range.hi[2] - chain_range.lo[2], chain_range.hi[3] - chain_range.lo[3],
-     chain_range.hi[4] - chain_range.lo[4]}};
+// Ranges of a limb-wise sum and difference of operands in ranges a and b.
+constexpr limb_range range_sum(const char *name, const limb_range &a,
+                               const limb_range &b) {
+  limb_range sum = {name, {}, {}};
+  for (uint32_t i = 0; i < 5; i++) {
+    sum.lo[i] = a.lo[i] + b.lo[i];
+    sum.hi[i] = a.hi[i] + b.hi[i];
+  }
+  return sum;
+}
+
+constexpr limb_range range_difference(const char *name, const limb_range &a,
+                                      const limb_range &b) {
+  limb_range difference = {name, {}, {}};
+  for (uint32_t i = 0; i < 5; i++) {
+    difference.lo[i] = a.lo[i] - b.hi[i];
+    difference.hi[i] = a.hi[i] - b.lo[i];
+  }
+  return difference;
+}
+
+// Sum and difference of two chain outputs: at most 2^51 + 762 in
+// magnitude, well inside what a multiplication accepts.
+constexpr limb_range sum_range =
+    range_sum("field_add output", chain_range, chain_range);
+constexpr limb_range difference_range =
+    range_difference("field_sub output", chain_range, chain_range);
 
 constexpr bool range_within(const limb_range &inner, const limb_range &outer) {
   for (uint32_t i = 0; i < 5; i++) {
