@@ -94,8 +94,9 @@ struct limb_range {
   model_wide_t hi[9];
 };
 
-// A limb drawn from its range: a quarter of the draws take an end point
-// or a neighbour of one, or zero, where rounding and overflow go wrong.
+// A limb drawn from its range: five draws in 24 take an end point, a
+// neighbour of one, or zero, where rounding and overflow go wrong; the
+// rest are uniform.
 inline model_wide_t model_draw_limb(model_random &random, model_wide_t lo,
                                     model_wide_t hi) {
   const uint64_t pick = random.next() % 24;
