@@ -1,0 +1,50 @@
+// libFuzzer target: the first 32 bytes of an input are the scalar, the next
+// 32 the u-coordinate (a shorter input is padded with zeros). curve25519
+// and crypto_scalarmult must agree with the GMP model byte for byte; a
+// mismatch prints the inputs and aborts, and libFuzzer keeps the input.
+// The library source is included so that it carries the coverage
+// instrumentation too.
+
+#include "../../src/multiplication/karatsuba/curve25519_basic.cpp"
+
+#include <stddef.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include "x25519_model.h"
+
+namespace {
+
+void fuzz_print_hex(const char *label, const uint8_t bytes[32]) {
+  fprintf(stderr, "  %-18s", label);
+  for (uint32_t i = 0; i < 32; i++) {
+    fprintf(stderr, "%02x", bytes[i]);
+  }
+  fprintf(stderr, "\n");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  uint8_t input[64] = {0};
+  if (size > 0) {
+    memcpy(input, data, size < 64 ? size : 64);
+  }
+  uint8_t *scalar = input;
+  uint8_t *u = input + 32;
+
+  uint8_t expected[32], actual[32];
+  model_x25519(expected, scalar, u);
+  const int status = crypto_scalarmult(actual, scalar, u);
+
+  if (memcmp(actual, expected, 32) != 0 || status != 0) {
+    fprintf(stderr, "curve25519 disagrees with the GMP model\n");
+    fuzz_print_hex("scalar", scalar);
+    fuzz_print_hex("u", u);
+    fuzz_print_hex("model", expected);
+    fuzz_print_hex("crypto_scalarmult", actual);
+    fprintf(stderr, "  crypto_scalarmult returned %d\n", status);
+    abort();
+  }
+  return 0;
+}
