@@ -520,13 +520,37 @@ static void cswap(int64_t swap, field_t a, field_t b) {
   }
 }
 
-// The ladder of RFC 7748 section 5 over scalar bits 254 down to 0. Each
-// step maps the pair (x_2 : z_2), (x_3 : z_3), whose difference is x_1, to
-// the doubling of the first and the sum of both; the pending swap puts the
+// One step of the ladder of RFC 7748 section 5, after the swap: maps the
+// pair (x_2 : z_2), (x_3 : z_3), whose difference is x_1, to the doubling
+// of the first and the sum of both, by eighteen field operations.
+static void ladder_step(const field_t x_1, field_t x_2, field_t z_2,
+                        field_t x_3, field_t z_3) {
+  field_t A, AA, B, BB, E, C, D, DA, CB, t0;
+
+  field_add(A, x_2, z_2);
+  field_square(AA, A);
+  field_sub(B, x_2, z_2);
+  field_square(BB, B);
+  field_sub(E, AA, BB);
+  field_add(C, x_3, z_3);
+  field_sub(D, x_3, z_3);
+  field_mul(DA, D, A);
+  field_mul(CB, C, B);
+  field_add(t0, DA, CB);
+  field_square(x_3, t0);
+  field_sub(t0, DA, CB);
+  field_square(t0, t0);
+  field_mul(z_3, t0, x_1);
+  field_mul(x_2, AA, BB);
+  field_mul_a24(t0, E);
+  field_add(t0, AA, t0);
+  field_mul(z_2, E, t0);
+}
+
+// The ladder over scalar bits 254 down to 0; the pending swap puts the
 // right point first without branching on the bit.
 static void curve_scalar_mult(field_t dst, const byte32_t n, const field_t P) {
   field_t x_1, x_2, z_2, x_3, z_3;
-  field_t A, AA, B, BB, E, C, D, DA, CB, t0;
   int64_t swap = 0;
 
   memcpy(x_1, P, sizeof(field_t));
@@ -545,25 +569,7 @@ static void curve_scalar_mult(field_t dst, const byte32_t n, const field_t P) {
     cswap(swap, x_2, x_3);
     cswap(swap, z_2, z_3);
     swap = bit;
-
-    field_add(A, x_2, z_2);
-    field_square(AA, A);
-    field_sub(B, x_2, z_2);
-    field_square(BB, B);
-    field_sub(E, AA, BB);
-    field_add(C, x_3, z_3);
-    field_sub(D, x_3, z_3);
-    field_mul(DA, D, A);
-    field_mul(CB, C, B);
-    field_add(t0, DA, CB);
-    field_square(x_3, t0);
-    field_sub(t0, DA, CB);
-    field_square(t0, t0);
-    field_mul(z_3, t0, x_1);
-    field_mul(x_2, AA, BB);
-    field_mul_a24(t0, E);
-    field_add(t0, AA, t0);
-    field_mul(z_2, E, t0);
+    ladder_step(x_1, x_2, z_2, x_3, z_3);
   }
   cswap(swap, x_2, x_3);
   cswap(swap, z_2, z_3);
