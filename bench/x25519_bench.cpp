@@ -12,6 +12,9 @@
 // an order that rotates from round to round, so that the ratio of two rows
 // can be taken pair by pair within a round (--rounds=N, default 11).
 //
+// --count=N IMPL only makes N calls of one implementation (this_library,
+// openssl, libsodium, this_library_native), for counting instructions.
+//
 // libsodium is loaded with dlopen(RTLD_LOCAL) and its function found with
 // dlsym, never through the global symbol scope: libsodium also exports a
 // function named crypto_scalarmult, which must not be confused with this
@@ -386,15 +389,66 @@ void register_x25519_rows(uint32_t round) {
   }
 }
 
+// Counting mode for callgrind (scripts/bench-instructions): `calls` X25519
+// computations of one implementation on the row's input pool. Keys and
+// contexts are made first; the calls alone run inside count_calls, so that
+// the tool can restrict collection to it.
+[[gnu::noinline]] void count_calls(scalarmult_fn fn,
+                                   openssl_exchange_t *exchanges,
+                                   const pool_t &pool, uint32_t calls) {
+  uint8_t out[32];
+  for (uint32_t i = 0; i < calls; i++) {
+    if (exchanges != nullptr) {
+      openssl_derive(exchanges[i % pool_size], out);
+    } else {
+      fn(out, pool.n[i % pool_size], pool.u[i % pool_size]);
+    }
+    benchmark::DoNotOptimize(out);
+  }
+}
+
+void count_implementation(const char *which, uint32_t calls) {
+  const pool_t pool = make_pool();
+  if (strcmp(which, "openssl") == 0) {
+    openssl_exchange_t exchanges[pool_size];
+    for (uint32_t k = 0; k < pool_size; k++) {
+      exchanges[k] = openssl_prepare(pool.n[k], pool.u[k]);
+    }
+    count_calls(nullptr, exchanges, pool, calls);
+    for (openssl_exchange_t &x : exchanges) {
+      openssl_release(x);
+    }
+    return;
+  }
+  scalarmult_fn fn = nullptr;
+  if (strcmp(which, "this_library") == 0) {
+    fn = call_this_library;
+  } else if (strcmp(which, "libsodium") == 0) {
+    fn = call_libsodium;
+#ifdef X25519_BENCH_NATIVE
+  } else if (strcmp(which, "this_library_native") == 0) {
+    fn = call_native;
+#endif
+  } else {
+    fail(std::string("unknown implementation ") + which);
+  }
+  count_calls(fn, nullptr, pool, calls);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
   bool check_only = false;
   uint32_t rounds = 11;
+  const char *count_which = nullptr;
+  uint32_t count = 0;
   std::vector<char *> rest;
   for (int i = 0; i < argc; i++) {
     if (strcmp(argv[i], "--check-only") == 0) {
       check_only = true;
+    } else if (strncmp(argv[i], "--count=", 8) == 0 && i + 1 < argc) {
+      count = static_cast<uint32_t>(strtoul(argv[i] + 8, nullptr, 10));
+      count_which = argv[++i];
     } else if (strncmp(argv[i], "--rounds=", 9) == 0) {
       rounds = static_cast<uint32_t>(strtoul(argv[i] + 9, nullptr, 10));
     } else {
@@ -403,6 +457,10 @@ int main(int argc, char **argv) {
   }
 
   load_sodium();
+  if (count_which != nullptr) {
+    count_implementation(count_which, count);
+    return 0;
+  }
   check_outputs(check_only ? 300 : 500);
   if (check_only) {
     return 0;

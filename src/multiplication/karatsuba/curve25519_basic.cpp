@@ -16,6 +16,12 @@
 
 __extension__ typedef __int128 int128_t;
 
+// The field operations are small and called in long fixed sequences (the
+// ladder step, the inversion chain): inlining them all lets the compiler
+// keep accumulators and limbs in registers across the building blocks
+// instead of passing them through memory.
+#define X25519_INLINE [[gnu::always_inline]] static inline
+
 // ---------------------------------------------------------------------------
 // Field elements: addition and subtraction
 //
@@ -23,13 +29,13 @@ __extension__ typedef __int128 int128_t;
 // multiplicative operation is at most one addition or subtraction away from
 // a carried result, so limbs stay below 2^52 in magnitude without either.
 
-static void field_add(field_t dst, const field_t a, const field_t b) {
+X25519_INLINE void field_add(field_t dst, const field_t a, const field_t b) {
   for (uint32_t i = 0; i < 5; i++) {
     dst[i] = a[i] + b[i];
   }
 }
 
-static void field_sub(field_t dst, const field_t a, const field_t b) {
+X25519_INLINE void field_sub(field_t dst, const field_t a, const field_t b) {
   for (uint32_t i = 0; i < 5; i++) {
     dst[i] = a[i] - b[i];
   }
@@ -48,42 +54,43 @@ static void field_sub(field_t dst, const field_t a, const field_t b) {
 
 static constexpr int128_t carry_half = int128_t{1} << 50;
 
-static void field_fold(int128_t h[9]) {
+X25519_INLINE void field_fold(int128_t h[9]) {
   h[0] += 19 * h[5];
   h[1] += 19 * h[6];
   h[2] += 19 * h[7];
   h[3] += 19 * h[8];
 }
 
-static void field_carry(field_t dst, int128_t h[5]) {
-  int128_t carry[5];
+// The chain is computed without 128-bit shifts on its critical path. With
+// h = q 2^51 + r (q = h >> 51, 0 <= r < 2^51), an incoming carry c and
+// s = r + 2^50 + c, the rounding carry out of h + c is
+//   (h + c + 2^50) >> 51 = q + (s >> 51),
+// because q 2^51 is a whole multiple of 2^51, and the limb left behind is
+//   h + c - 2^51 (q + (s >> 51)) = (s mod 2^51) - 2^50.
+// q and r depend on h alone, so the five splits run in parallel, and each
+// carry then costs three 64-bit operations. q fits in 64 bits for
+// |h| < 2^113; accumulators of operands below 2^52 stay below 2^111.
+static constexpr int64_t limb_mask = (int64_t{1} << 51) - 1;
 
-  carry[0] = (h[0] + carry_half) >> 51;
-  h[1] += carry[0];
-  h[0] -= carry[0] << 51;
+X25519_INLINE void field_carry(field_t dst, int128_t h[5]) {
+  constexpr int64_t half = int64_t{1} << 50;
+  int64_t limb[5];
+  int64_t carry = 0;
 
-  carry[1] = (h[1] + carry_half) >> 51;
-  h[2] += carry[1];
-  h[1] -= carry[1] << 51;
-
-  carry[2] = (h[2] + carry_half) >> 51;
-  h[3] += carry[2];
-  h[2] -= carry[2] << 51;
-
-  carry[3] = (h[3] + carry_half) >> 51;
-  h[4] += carry[3];
-  h[3] -= carry[3] << 51;
-
-  carry[4] = (h[4] + carry_half) >> 51;
-  h[0] += 19 * carry[4];
-  h[4] -= carry[4] << 51;
-
-  carry[0] = (h[0] + carry_half) >> 51;
-  h[1] += carry[0];
-  h[0] -= carry[0] << 51;
+  for (uint32_t k = 0; k < 5; k++) {
+    const int64_t q = static_cast<int64_t>(h[k] >> 51);
+    const int64_t s = (static_cast<int64_t>(h[k]) & limb_mask) + half + carry;
+    limb[k] = (s & limb_mask) - half;
+    carry = q + (s >> 51);
+  }
+  // The carry out of limb 4 returns as 19 c, which may exceed 64 bits for
+  // the widest accumulators, so this last step works on 128 bits.
+  const int128_t h0 = int128_t{limb[0]} + int128_t{carry} * 19 + carry_half;
+  limb[0] = (static_cast<int64_t>(h0) & limb_mask) - half;
+  limb[1] += static_cast<int64_t>(h0 >> 51);
 
   for (uint32_t i = 0; i < 5; i++) {
-    dst[i] = static_cast<int64_t>(h[i]);
+    dst[i] = limb[i];
   }
 }
 
@@ -94,7 +101,7 @@ static void field_carry(field_t dst, int128_t h[5]) {
 // through its mirror rather than through a doubling, so that the
 // accumulators are the very integers that field_mul forms.
 
-static void field_square(field_t dst, const field_t src) {
+X25519_INLINE void field_square(field_t dst, const field_t src) {
   const int64_t f0 = src[0];
   const int64_t f1 = src[1];
   const int64_t f2 = src[2];
@@ -160,7 +167,7 @@ typedef int128_t karatsuba_result[5];
 typedef int128_t karatsuba_result_small[3];
 
 // 3 x 3 schoolbook product. dst must not overlap an operand.
-static void karatsuba_mul(karatsuba_result dst, const karatsuba_entry one,
+X25519_INLINE void karatsuba_mul(karatsuba_result dst, const karatsuba_entry one,
                           const karatsuba_entry two) {
   dst[0] = int128_t{one[0]} * two[0];
   dst[1] = int128_t{one[0]} * two[1] + int128_t{one[1]} * two[0];
@@ -171,7 +178,7 @@ static void karatsuba_mul(karatsuba_result dst, const karatsuba_entry one,
 }
 
 // 2 x 2 schoolbook product. dst must not overlap an operand.
-static void karatsuba_mul_small(karatsuba_result_small dst,
+X25519_INLINE void karatsuba_mul_small(karatsuba_result_small dst,
                                 const karatsuba_entry_small one,
                                 const karatsuba_entry_small two) {
   dst[0] = int128_t{one[0]} * two[0];
@@ -180,14 +187,14 @@ static void karatsuba_mul_small(karatsuba_result_small dst,
 }
 
 // Longer plus shorter, the shorter aligned at entry 0.
-static void karatsuba_add_small(karatsuba_entry dst, const karatsuba_entry one,
+X25519_INLINE void karatsuba_add_small(karatsuba_entry dst, const karatsuba_entry one,
                                 const karatsuba_entry_small two) {
   dst[0] = one[0] + two[0];
   dst[1] = one[1] + two[1];
   dst[2] = one[2];
 }
 
-static void karatsuba_add_result_small(karatsuba_result dst,
+X25519_INLINE void karatsuba_add_result_small(karatsuba_result dst,
                                        const karatsuba_result one,
                                        const karatsuba_result_small two) {
   dst[0] = one[0] + two[0];
@@ -198,7 +205,7 @@ static void karatsuba_add_result_small(karatsuba_result dst,
 }
 
 // Completes the set of blocks; field_mul subtracts only whole products.
-[[maybe_unused]] static void karatsuba_sub(karatsuba_entry dst,
+[[maybe_unused]] X25519_INLINE void karatsuba_sub(karatsuba_entry dst,
                                            const karatsuba_entry one,
                                            const karatsuba_entry two) {
   dst[0] = one[0] - two[0];
@@ -206,7 +213,7 @@ static void karatsuba_add_result_small(karatsuba_result dst,
   dst[2] = one[2] - two[2];
 }
 
-static void karatsuba_sub_result(karatsuba_result dst,
+X25519_INLINE void karatsuba_sub_result(karatsuba_result dst,
                                  const karatsuba_result one,
                                  const karatsuba_result two) {
   for (uint32_t k = 0; k < 5; k++) {
@@ -223,7 +230,7 @@ static void karatsuba_sub_result(karatsuba_result dst,
 // the schoolbook product, so the fold and the carry chain give the same
 // limbs as field_square.
 
-static void field_mul(field_t dst, const field_t a, const field_t b) {
+X25519_INLINE void field_mul(field_t dst, const field_t a, const field_t b) {
   const karatsuba_entry f0 = {a[0], a[1], a[2]};
   const karatsuba_entry_small f1 = {a[3], a[4]};
   const karatsuba_entry g0 = {b[0], b[1], b[2]};
@@ -269,7 +276,7 @@ static void field_mul(field_t dst, const field_t a, const field_t b) {
 // constant of the ladder's doubling formula in RFC 7748.
 static constexpr int64_t a24 = 121665;
 
-static void field_mul_a24(field_t dst, const field_t src) {
+X25519_INLINE void field_mul_a24(field_t dst, const field_t src) {
   int128_t h[5];
   for (uint32_t i = 0; i < 5; i++) {
     h[i] = int128_t{src[i]} * a24;
@@ -511,7 +518,7 @@ static void encode_point(byte32_t dst, field_t src) {
 // Exchanges a and b when swap is 1, leaves them when it is 0, by an XOR
 // under a mask of all zeros or all ones: the same instructions run either
 // way.
-static void cswap(int64_t swap, field_t a, field_t b) {
+X25519_INLINE void cswap(int64_t swap, field_t a, field_t b) {
   const int64_t mask = -swap;
   for (uint32_t i = 0; i < 5; i++) {
     const int64_t t = mask & (a[i] ^ b[i]);
@@ -523,7 +530,7 @@ static void cswap(int64_t swap, field_t a, field_t b) {
 // One step of the ladder of RFC 7748 section 5, after the swap: maps the
 // pair (x_2 : z_2), (x_3 : z_3), whose difference is x_1, to the doubling
 // of the first and the sum of both, by eighteen field operations.
-static void ladder_step(const field_t x_1, field_t x_2, field_t z_2,
+X25519_INLINE void ladder_step(const field_t x_1, field_t x_2, field_t z_2,
                         field_t x_3, field_t z_3) {
   field_t A, AA, B, BB, E, C, D, DA, CB, t0;
 
