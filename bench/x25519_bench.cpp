@@ -284,7 +284,7 @@ void check_outputs(uint32_t random_cases) {
   if (!check_schoolbook(0x5c001, 100000, failure)) {
     fail("schoolbook multiplication differs from field_mul, " + failure);
   }
-  printf("output check passed: RFC 7748 5.2 vectors (1 and 1000 iterations) "
+  fprintf(stderr, "output check passed: RFC 7748 5.2 vectors (1 and 1000 iterations) "
          "and %u random inputs identical for %zu implementations; schoolbook "
          "equals field_mul limb for limb\n",
          random_cases, sizeof(implementations) / sizeof(implementations[0]));

@@ -21,6 +21,10 @@ __extension__ typedef __int128 int128_t;
 // keep accumulators and limbs in registers across the building blocks
 // instead of passing them through memory.
 #define X25519_INLINE [[gnu::always_inline]] static inline
+// The ladder step inlines every operation it calls, so that all eighteen
+// form one block of straight-line code; the inversion chain calls them
+// instead, which keeps its code small.
+#define X25519_FLATTEN [[gnu::flatten]] static inline
 
 // ---------------------------------------------------------------------------
 // Field elements: addition and subtraction
@@ -52,8 +56,6 @@ X25519_INLINE void field_sub(field_t dst, const field_t a, const field_t b) {
 // limb 1, is not propagated further: limb 1 may exceed that range by a few
 // hundred, which every consumer tolerates.
 
-static constexpr int128_t carry_half = int128_t{1} << 50;
-
 X25519_INLINE void field_fold(int128_t h[9]) {
   h[0] += 19 * h[5];
   h[1] += 19 * h[6];
@@ -71,27 +73,39 @@ X25519_INLINE void field_fold(int128_t h[9]) {
 // carry then costs three 64-bit operations. q fits in 64 bits for
 // |h| < 2^113; accumulators of operands below 2^52 stay below 2^111.
 static constexpr int64_t limb_mask = (int64_t{1} << 51) - 1;
+static constexpr int64_t limb_half = int64_t{1} << 50;
 
+// One carry of the chain: takes the carry into accumulator h, leaves its
+// limb and returns the carry out of it.
+X25519_INLINE int64_t carry_step(int128_t h, int64_t carry, int64_t &limb) {
+  const int64_t q = static_cast<int64_t>(h >> 51);
+  const int64_t s = (static_cast<int64_t>(h) & limb_mask) + limb_half + carry;
+  limb = (s & limb_mask) - limb_half;
+  return q + (s >> 51);
+}
+
+// Written out step by step rather than as a loop, so that every compiler
+// and optimisation level keeps the accumulators in registers.
 X25519_INLINE void field_carry(field_t dst, int128_t h[5]) {
-  constexpr int64_t half = int64_t{1} << 50;
-  int64_t limb[5];
-  int64_t carry = 0;
+  int64_t limb0, limb1, limb2, limb3, limb4;
+  int64_t carry;
 
-  for (uint32_t k = 0; k < 5; k++) {
-    const int64_t q = static_cast<int64_t>(h[k] >> 51);
-    const int64_t s = (static_cast<int64_t>(h[k]) & limb_mask) + half + carry;
-    limb[k] = (s & limb_mask) - half;
-    carry = q + (s >> 51);
-  }
+  carry = carry_step(h[0], 0, limb0);
+  carry = carry_step(h[1], carry, limb1);
+  carry = carry_step(h[2], carry, limb2);
+  carry = carry_step(h[3], carry, limb3);
+  carry = carry_step(h[4], carry, limb4);
   // The carry out of limb 4 returns as 19 c, which may exceed 64 bits for
   // the widest accumulators, so this last step works on 128 bits.
-  const int128_t h0 = int128_t{limb[0]} + int128_t{carry} * 19 + carry_half;
-  limb[0] = (static_cast<int64_t>(h0) & limb_mask) - half;
-  limb[1] += static_cast<int64_t>(h0 >> 51);
+  const int128_t h0 = int128_t{limb0} + int128_t{carry} * 19 + limb_half;
+  limb0 = (static_cast<int64_t>(h0) & limb_mask) - limb_half;
+  limb1 += static_cast<int64_t>(h0 >> 51);
 
-  for (uint32_t i = 0; i < 5; i++) {
-    dst[i] = limb[i];
-  }
+  dst[0] = limb0;
+  dst[1] = limb1;
+  dst[2] = limb2;
+  dst[3] = limb3;
+  dst[4] = limb4;
 }
 
 // ---------------------------------------------------------------------------
@@ -101,7 +115,7 @@ X25519_INLINE void field_carry(field_t dst, int128_t h[5]) {
 // through its mirror rather than through a doubling, so that the
 // accumulators are the very integers that field_mul forms.
 
-X25519_INLINE void field_square(field_t dst, const field_t src) {
+static void field_square(field_t dst, const field_t src) {
   const int64_t f0 = src[0];
   const int64_t f1 = src[1];
   const int64_t f2 = src[2];
@@ -230,7 +244,7 @@ X25519_INLINE void karatsuba_sub_result(karatsuba_result dst,
 // the schoolbook product, so the fold and the carry chain give the same
 // limbs as field_square.
 
-X25519_INLINE void field_mul(field_t dst, const field_t a, const field_t b) {
+static void field_mul(field_t dst, const field_t a, const field_t b) {
   const karatsuba_entry f0 = {a[0], a[1], a[2]};
   const karatsuba_entry_small f1 = {a[3], a[4]};
   const karatsuba_entry g0 = {b[0], b[1], b[2]};
@@ -276,7 +290,7 @@ X25519_INLINE void field_mul(field_t dst, const field_t a, const field_t b) {
 // constant of the ladder's doubling formula in RFC 7748.
 static constexpr int64_t a24 = 121665;
 
-X25519_INLINE void field_mul_a24(field_t dst, const field_t src) {
+static void field_mul_a24(field_t dst, const field_t src) {
   int128_t h[5];
   for (uint32_t i = 0; i < 5; i++) {
     h[i] = int128_t{src[i]} * a24;
@@ -530,7 +544,7 @@ X25519_INLINE void cswap(int64_t swap, field_t a, field_t b) {
 // One step of the ladder of RFC 7748 section 5, after the swap: maps the
 // pair (x_2 : z_2), (x_3 : z_3), whose difference is x_1, to the doubling
 // of the first and the sum of both, by eighteen field operations.
-X25519_INLINE void ladder_step(const field_t x_1, field_t x_2, field_t z_2,
+X25519_FLATTEN void ladder_step(const field_t x_1, field_t x_2, field_t z_2,
                         field_t x_3, field_t z_3) {
   field_t A, AA, B, BB, E, C, D, DA, CB, t0;
 
