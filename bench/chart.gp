@@ -1,7 +1,7 @@
 # Bar chart of the median time per X25519, with the spread (min to max over
 # the interleaved rounds) as error bars. Variables set by scripts/bench:
 # datafile (from report.py --chart-data), outfile, subtitle.
-set terminal svg size 800,440 dynamic font "sans,12" background rgb "white"
+set terminal pngcairo size 900,500 font "sans,11" background rgb "white"
 set output outfile
 set title "X25519, time per operation (median over rounds, bars min–max)\n{/*0.8 ".subtitle."}"
 set style data histogram

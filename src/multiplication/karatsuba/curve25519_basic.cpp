@@ -16,10 +16,10 @@
 
 __extension__ typedef __int128 int128_t;
 
-// The field operations are small and called in long fixed sequences (the
-// ladder step, the inversion chain): inlining them all lets the compiler
-// keep accumulators and limbs in registers across the building blocks
-// instead of passing them through memory.
+// The building blocks (carry chain, fold, Karatsuba blocks, addition,
+// subtraction, swap) are always inlined into the operations that call
+// them, so that accumulators and limbs stay in registers instead of passing
+// through memory.
 #define X25519_INLINE [[gnu::always_inline]] static inline
 // The ladder step inlines every operation it calls, so that all eighteen
 // form one block of straight-line code; the inversion chain calls them
@@ -181,8 +181,9 @@ typedef int128_t karatsuba_result[5];
 typedef int128_t karatsuba_result_small[3];
 
 // 3 x 3 schoolbook product. dst must not overlap an operand.
-X25519_INLINE void karatsuba_mul(karatsuba_result dst, const karatsuba_entry one,
-                          const karatsuba_entry two) {
+X25519_INLINE void karatsuba_mul(karatsuba_result dst,
+                                 const karatsuba_entry one,
+                                 const karatsuba_entry two) {
   dst[0] = int128_t{one[0]} * two[0];
   dst[1] = int128_t{one[0]} * two[1] + int128_t{one[1]} * two[0];
   dst[2] = int128_t{one[0]} * two[2] + int128_t{one[1]} * two[1] +
@@ -193,24 +194,25 @@ X25519_INLINE void karatsuba_mul(karatsuba_result dst, const karatsuba_entry one
 
 // 2 x 2 schoolbook product. dst must not overlap an operand.
 X25519_INLINE void karatsuba_mul_small(karatsuba_result_small dst,
-                                const karatsuba_entry_small one,
-                                const karatsuba_entry_small two) {
+                                       const karatsuba_entry_small one,
+                                       const karatsuba_entry_small two) {
   dst[0] = int128_t{one[0]} * two[0];
   dst[1] = int128_t{one[0]} * two[1] + int128_t{one[1]} * two[0];
   dst[2] = int128_t{one[1]} * two[1];
 }
 
 // Longer plus shorter, the shorter aligned at entry 0.
-X25519_INLINE void karatsuba_add_small(karatsuba_entry dst, const karatsuba_entry one,
-                                const karatsuba_entry_small two) {
+X25519_INLINE void karatsuba_add_small(karatsuba_entry dst,
+                                       const karatsuba_entry one,
+                                       const karatsuba_entry_small two) {
   dst[0] = one[0] + two[0];
   dst[1] = one[1] + two[1];
   dst[2] = one[2];
 }
 
-X25519_INLINE void karatsuba_add_result_small(karatsuba_result dst,
-                                       const karatsuba_result one,
-                                       const karatsuba_result_small two) {
+X25519_INLINE void karatsuba_add_result_small(
+    karatsuba_result dst, const karatsuba_result one,
+    const karatsuba_result_small two) {
   dst[0] = one[0] + two[0];
   dst[1] = one[1] + two[1];
   dst[2] = one[2] + two[2];
@@ -220,16 +222,16 @@ X25519_INLINE void karatsuba_add_result_small(karatsuba_result dst,
 
 // Completes the set of blocks; field_mul subtracts only whole products.
 [[maybe_unused]] X25519_INLINE void karatsuba_sub(karatsuba_entry dst,
-                                           const karatsuba_entry one,
-                                           const karatsuba_entry two) {
+                                                  const karatsuba_entry one,
+                                                  const karatsuba_entry two) {
   dst[0] = one[0] - two[0];
   dst[1] = one[1] - two[1];
   dst[2] = one[2] - two[2];
 }
 
 X25519_INLINE void karatsuba_sub_result(karatsuba_result dst,
-                                 const karatsuba_result one,
-                                 const karatsuba_result two) {
+                                        const karatsuba_result one,
+                                        const karatsuba_result two) {
   for (uint32_t k = 0; k < 5; k++) {
     dst[k] = one[k] - two[k];
   }
@@ -545,7 +547,7 @@ X25519_INLINE void cswap(int64_t swap, field_t a, field_t b) {
 // pair (x_2 : z_2), (x_3 : z_3), whose difference is x_1, to the doubling
 // of the first and the sum of both, by eighteen field operations.
 X25519_FLATTEN void ladder_step(const field_t x_1, field_t x_2, field_t z_2,
-                        field_t x_3, field_t z_3) {
+                                field_t x_3, field_t z_3) {
   field_t A, AA, B, BB, E, C, D, DA, CB, t0;
 
   field_add(A, x_2, z_2);
