@@ -25,6 +25,11 @@ __extension__ typedef __int128 int128_t;
 // form one block of straight-line code; the inversion chain calls them
 // instead, which keeps its code small.
 #define X25519_FLATTEN [[gnu::flatten]] static inline
+// Every loop over the five limbs is unrolled completely, whatever the
+// optimisation level: GCC otherwise keeps some of them as loops, or
+// vectorises them, and then holds the limbs in memory rather than in
+// registers (13% slower ladder steps at -O3, twice as slow at -O2).
+#define X25519_UNROLL _Pragma("GCC unroll 5")
 
 // ---------------------------------------------------------------------------
 // Field elements: addition and subtraction
@@ -34,12 +39,14 @@ __extension__ typedef __int128 int128_t;
 // a carried result, so limbs stay below 2^52 in magnitude without either.
 
 X25519_INLINE void field_add(field_t dst, const field_t a, const field_t b) {
+  X25519_UNROLL
   for (uint32_t i = 0; i < 5; i++) {
     dst[i] = a[i] + b[i];
   }
 }
 
 X25519_INLINE void field_sub(field_t dst, const field_t a, const field_t b) {
+  X25519_UNROLL
   for (uint32_t i = 0; i < 5; i++) {
     dst[i] = a[i] - b[i];
   }
@@ -232,6 +239,7 @@ X25519_INLINE void karatsuba_add_result_small(
 X25519_INLINE void karatsuba_sub_result(karatsuba_result dst,
                                         const karatsuba_result one,
                                         const karatsuba_result two) {
+  X25519_UNROLL
   for (uint32_t k = 0; k < 5; k++) {
     dst[k] = one[k] - two[k];
   }
@@ -294,6 +302,7 @@ static constexpr int64_t a24 = 121665;
 
 static void field_mul_a24(field_t dst, const field_t src) {
   int128_t h[5];
+  X25519_UNROLL
   for (uint32_t i = 0; i < 5; i++) {
     h[i] = int128_t{src[i]} * a24;
   }
@@ -442,6 +451,7 @@ static void decode_point(field_t dst, const byte32_t src) {
   h[1] += static_cast<int64_t>(carry[0]);
   h[0] -= static_cast<int64_t>(carry[0]) << 51;
 
+  X25519_UNROLL
   for (uint32_t i = 0; i < 5; i++) {
     dst[i] = h[i];
   }
@@ -536,6 +546,7 @@ static void encode_point(byte32_t dst, field_t src) {
 // way.
 X25519_INLINE void cswap(int64_t swap, field_t a, field_t b) {
   const int64_t mask = -swap;
+  X25519_UNROLL
   for (uint32_t i = 0; i < 5; i++) {
     const int64_t t = mask & (a[i] ^ b[i]);
     a[i] ^= t;
@@ -578,6 +589,7 @@ static void curve_scalar_mult(field_t dst, const byte32_t n, const field_t P) {
 
   memcpy(x_1, P, sizeof(field_t));
   memcpy(x_3, P, sizeof(field_t));
+  X25519_UNROLL
   for (uint32_t k = 0; k < 5; k++) {
     x_2[k] = 0;
     z_2[k] = 0;
