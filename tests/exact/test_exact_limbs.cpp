@@ -210,11 +210,14 @@ void check_field_fold(run_t &run, rng_t &rng) {
 
 // Accumulators as multiplications leave them (folded products of operand
 // limbs), raw wide values, and the boundary cases of the rounding carries.
+// Raw values stay within what a multiplication of operands below 2^52 can
+// produce, with margin: below 2^111 in h0 to h3 (folded), below 2^107 in
+// h4, which receives no fold.
 void fill_carry_input(rng_t &rng, uint32_t c, int128_t h[5]) {
   constexpr int128_t half = int128_t{1} << 50;
   constexpr int128_t edges[] = {0, 1, -1, half, -half, half - 1, -half - 1,
                                 2 * half, -2 * half, 2 * half - 1,
-                                int128_t{1} << 102, -(int128_t{1} << 110)};
+                                int128_t{1} << 102, -(int128_t{1} << 106)};
   if (c % 4 == 0) {
     field_t a, b;
     rng_operand(rng, a);
@@ -234,7 +237,7 @@ void fill_carry_input(rng_t &rng, uint32_t c, int128_t h[5]) {
     }
   } else {
     for (uint32_t k = 0; k < 5; k++) {
-      h[k] = rng_wide(rng, 112);
+      h[k] = rng_wide(rng, k < 4 ? 111 : 107);
     }
   }
 }

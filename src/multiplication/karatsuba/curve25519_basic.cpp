@@ -78,7 +78,8 @@ X25519_INLINE void field_fold(int128_t h[9]) {
 //   h + c - 2^51 (q + (s >> 51)) = (s mod 2^51) - 2^50.
 // q and r depend on h alone, so the five splits run in parallel, and each
 // carry then costs three 64-bit operations. q fits in 64 bits for
-// |h| < 2^113; accumulators of operands below 2^52 stay below 2^111.
+// |h| < 2^113; accumulators of operands below 2^52 stay below 2^111 (h0 to
+// h3 after the fold) and below 2^106.4 (h4).
 static constexpr int64_t limb_mask = (int64_t{1} << 51) - 1;
 static constexpr int64_t limb_half = int64_t{1} << 50;
 
@@ -102,11 +103,13 @@ X25519_INLINE void field_carry(field_t dst, int128_t h[5]) {
   carry = carry_step(h[2], carry, limb2);
   carry = carry_step(h[3], carry, limb3);
   carry = carry_step(h[4], carry, limb4);
-  // The carry out of limb 4 returns as 19 c, which may exceed 64 bits for
-  // the widest accumulators, so this last step works on 128 bits.
-  const int128_t h0 = int128_t{limb0} + int128_t{carry} * 19 + limb_half;
-  limb0 = (static_cast<int64_t>(h0) & limb_mask) - limb_half;
-  limb1 += static_cast<int64_t>(h0 >> 51);
+  // The carry out of limb 4 returns as 19 c. h4 receives no fold, so for
+  // operands below 2^52 it is a sum of at most five products, below
+  // 2^106.4, and c stays below 2^56: 19 c and limb 0 add up exactly in 64
+  // bits (for any h4 below 2^108 in magnitude).
+  const int64_t h0 = limb0 + carry * 19 + limb_half;
+  limb0 = (h0 & limb_mask) - limb_half;
+  limb1 += h0 >> 51;
 
   dst[0] = limb0;
   dst[1] = limb1;
