@@ -16,6 +16,21 @@
 
 __extension__ typedef __int128 int128_t;
 
+// The building blocks (carry chain, fold, Karatsuba blocks, addition,
+// subtraction, swap) are always inlined into the operations that call
+// them, so that accumulators and limbs stay in registers instead of passing
+// through memory.
+#define X25519_INLINE [[gnu::always_inline]] static inline
+// The ladder step inlines every operation it calls, so that all eighteen
+// form one block of straight-line code; the inversion chain calls them
+// instead, which keeps its code small.
+#define X25519_FLATTEN [[gnu::flatten]] static inline
+// Every loop over the five limbs is unrolled completely, whatever the
+// optimisation level: GCC otherwise keeps some of them as loops, or
+// vectorises them, and then holds the limbs in memory rather than in
+// registers (13% slower ladder steps at -O3, twice as slow at -O2).
+#define X25519_UNROLL _Pragma("GCC unroll 5")
+
 // ---------------------------------------------------------------------------
 // Field elements: addition and subtraction
 //
@@ -23,13 +38,15 @@ __extension__ typedef __int128 int128_t;
 // multiplicative operation is at most one addition or subtraction away from
 // a carried result, so limbs stay below 2^52 in magnitude without either.
 
-static void field_add(field_t dst, const field_t a, const field_t b) {
+X25519_INLINE void field_add(field_t dst, const field_t a, const field_t b) {
+  X25519_UNROLL
   for (uint32_t i = 0; i < 5; i++) {
     dst[i] = a[i] + b[i];
   }
 }
 
-static void field_sub(field_t dst, const field_t a, const field_t b) {
+X25519_INLINE void field_sub(field_t dst, const field_t a, const field_t b) {
+  X25519_UNROLL
   for (uint32_t i = 0; i < 5; i++) {
     dst[i] = a[i] - b[i];
   }
@@ -46,45 +63,59 @@ static void field_sub(field_t dst, const field_t a, const field_t b) {
 // limb 1, is not propagated further: limb 1 may exceed that range by a few
 // hundred, which every consumer tolerates.
 
-static constexpr int128_t carry_half = int128_t{1} << 50;
-
-static void field_fold(int128_t h[9]) {
+X25519_INLINE void field_fold(int128_t h[9]) {
   h[0] += 19 * h[5];
   h[1] += 19 * h[6];
   h[2] += 19 * h[7];
   h[3] += 19 * h[8];
 }
 
-static void field_carry(field_t dst, int128_t h[5]) {
-  int128_t carry[5];
+// The chain is computed without 128-bit shifts on its critical path. With
+// h = q 2^51 + r (q = h >> 51, 0 <= r < 2^51), an incoming carry c and
+// s = r + 2^50 + c, the rounding carry out of h + c is
+//   (h + c + 2^50) >> 51 = q + (s >> 51),
+// because q 2^51 is a whole multiple of 2^51, and the limb left behind is
+//   h + c - 2^51 (q + (s >> 51)) = (s mod 2^51) - 2^50.
+// q and r depend on h alone, so the five splits run in parallel, and each
+// carry then costs three 64-bit operations. q fits in 64 bits for
+// |h| < 2^113; accumulators of operands below 2^52 stay below 2^111 (h0 to
+// h3 after the fold) and below 2^106.4 (h4).
+static constexpr int64_t limb_mask = (int64_t{1} << 51) - 1;
+static constexpr int64_t limb_half = int64_t{1} << 50;
 
-  carry[0] = (h[0] + carry_half) >> 51;
-  h[1] += carry[0];
-  h[0] -= carry[0] << 51;
+// One carry of the chain: takes the carry into accumulator h, leaves its
+// limb and returns the carry out of it.
+X25519_INLINE int64_t carry_step(int128_t h, int64_t carry, int64_t &limb) {
+  const int64_t q = static_cast<int64_t>(h >> 51);
+  const int64_t s = (static_cast<int64_t>(h) & limb_mask) + limb_half + carry;
+  limb = (s & limb_mask) - limb_half;
+  return q + (s >> 51);
+}
 
-  carry[1] = (h[1] + carry_half) >> 51;
-  h[2] += carry[1];
-  h[1] -= carry[1] << 51;
+// Written out step by step rather than as a loop, so that every compiler
+// and optimisation level keeps the accumulators in registers.
+X25519_INLINE void field_carry(field_t dst, int128_t h[5]) {
+  int64_t limb0, limb1, limb2, limb3, limb4;
+  int64_t carry;
 
-  carry[2] = (h[2] + carry_half) >> 51;
-  h[3] += carry[2];
-  h[2] -= carry[2] << 51;
+  carry = carry_step(h[0], 0, limb0);
+  carry = carry_step(h[1], carry, limb1);
+  carry = carry_step(h[2], carry, limb2);
+  carry = carry_step(h[3], carry, limb3);
+  carry = carry_step(h[4], carry, limb4);
+  // The carry out of limb 4 returns as 19 c. h4 receives no fold, so for
+  // operands below 2^52 it is a sum of at most five products, below
+  // 2^106.4, and c stays below 2^56: 19 c and limb 0 add up exactly in 64
+  // bits (for any h4 below 2^108 in magnitude).
+  const int64_t h0 = limb0 + carry * 19 + limb_half;
+  limb0 = (h0 & limb_mask) - limb_half;
+  limb1 += h0 >> 51;
 
-  carry[3] = (h[3] + carry_half) >> 51;
-  h[4] += carry[3];
-  h[3] -= carry[3] << 51;
-
-  carry[4] = (h[4] + carry_half) >> 51;
-  h[0] += 19 * carry[4];
-  h[4] -= carry[4] << 51;
-
-  carry[0] = (h[0] + carry_half) >> 51;
-  h[1] += carry[0];
-  h[0] -= carry[0] << 51;
-
-  for (uint32_t i = 0; i < 5; i++) {
-    dst[i] = static_cast<int64_t>(h[i]);
-  }
+  dst[0] = limb0;
+  dst[1] = limb1;
+  dst[2] = limb2;
+  dst[3] = limb3;
+  dst[4] = limb4;
 }
 
 // ---------------------------------------------------------------------------
@@ -160,8 +191,9 @@ typedef int128_t karatsuba_result[5];
 typedef int128_t karatsuba_result_small[3];
 
 // 3 x 3 schoolbook product. dst must not overlap an operand.
-static void karatsuba_mul(karatsuba_result dst, const karatsuba_entry one,
-                          const karatsuba_entry two) {
+X25519_INLINE void karatsuba_mul(karatsuba_result dst,
+                                 const karatsuba_entry one,
+                                 const karatsuba_entry two) {
   dst[0] = int128_t{one[0]} * two[0];
   dst[1] = int128_t{one[0]} * two[1] + int128_t{one[1]} * two[0];
   dst[2] = int128_t{one[0]} * two[2] + int128_t{one[1]} * two[1] +
@@ -171,25 +203,26 @@ static void karatsuba_mul(karatsuba_result dst, const karatsuba_entry one,
 }
 
 // 2 x 2 schoolbook product. dst must not overlap an operand.
-static void karatsuba_mul_small(karatsuba_result_small dst,
-                                const karatsuba_entry_small one,
-                                const karatsuba_entry_small two) {
+X25519_INLINE void karatsuba_mul_small(karatsuba_result_small dst,
+                                       const karatsuba_entry_small one,
+                                       const karatsuba_entry_small two) {
   dst[0] = int128_t{one[0]} * two[0];
   dst[1] = int128_t{one[0]} * two[1] + int128_t{one[1]} * two[0];
   dst[2] = int128_t{one[1]} * two[1];
 }
 
 // Longer plus shorter, the shorter aligned at entry 0.
-static void karatsuba_add_small(karatsuba_entry dst, const karatsuba_entry one,
-                                const karatsuba_entry_small two) {
+X25519_INLINE void karatsuba_add_small(karatsuba_entry dst,
+                                       const karatsuba_entry one,
+                                       const karatsuba_entry_small two) {
   dst[0] = one[0] + two[0];
   dst[1] = one[1] + two[1];
   dst[2] = one[2];
 }
 
-static void karatsuba_add_result_small(karatsuba_result dst,
-                                       const karatsuba_result one,
-                                       const karatsuba_result_small two) {
+X25519_INLINE void karatsuba_add_result_small(
+    karatsuba_result dst, const karatsuba_result one,
+    const karatsuba_result_small two) {
   dst[0] = one[0] + two[0];
   dst[1] = one[1] + two[1];
   dst[2] = one[2] + two[2];
@@ -198,17 +231,18 @@ static void karatsuba_add_result_small(karatsuba_result dst,
 }
 
 // Completes the set of blocks; field_mul subtracts only whole products.
-[[maybe_unused]] static void karatsuba_sub(karatsuba_entry dst,
-                                           const karatsuba_entry one,
-                                           const karatsuba_entry two) {
+[[maybe_unused]] X25519_INLINE void karatsuba_sub(karatsuba_entry dst,
+                                                  const karatsuba_entry one,
+                                                  const karatsuba_entry two) {
   dst[0] = one[0] - two[0];
   dst[1] = one[1] - two[1];
   dst[2] = one[2] - two[2];
 }
 
-static void karatsuba_sub_result(karatsuba_result dst,
-                                 const karatsuba_result one,
-                                 const karatsuba_result two) {
+X25519_INLINE void karatsuba_sub_result(karatsuba_result dst,
+                                        const karatsuba_result one,
+                                        const karatsuba_result two) {
+  X25519_UNROLL
   for (uint32_t k = 0; k < 5; k++) {
     dst[k] = one[k] - two[k];
   }
@@ -271,6 +305,7 @@ static constexpr int64_t a24 = 121665;
 
 static void field_mul_a24(field_t dst, const field_t src) {
   int128_t h[5];
+  X25519_UNROLL
   for (uint32_t i = 0; i < 5; i++) {
     h[i] = int128_t{src[i]} * a24;
   }
@@ -419,6 +454,7 @@ static void decode_point(field_t dst, const byte32_t src) {
   h[1] += static_cast<int64_t>(carry[0]);
   h[0] -= static_cast<int64_t>(carry[0]) << 51;
 
+  X25519_UNROLL
   for (uint32_t i = 0; i < 5; i++) {
     dst[i] = h[i];
   }
@@ -511,8 +547,9 @@ static void encode_point(byte32_t dst, field_t src) {
 // Exchanges a and b when swap is 1, leaves them when it is 0, by an XOR
 // under a mask of all zeros or all ones: the same instructions run either
 // way.
-static void cswap(int64_t swap, field_t a, field_t b) {
+X25519_INLINE void cswap(int64_t swap, field_t a, field_t b) {
   const int64_t mask = -swap;
+  X25519_UNROLL
   for (uint32_t i = 0; i < 5; i++) {
     const int64_t t = mask & (a[i] ^ b[i]);
     a[i] ^= t;
@@ -520,17 +557,42 @@ static void cswap(int64_t swap, field_t a, field_t b) {
   }
 }
 
-// The ladder of RFC 7748 section 5 over scalar bits 254 down to 0. Each
-// step maps the pair (x_2 : z_2), (x_3 : z_3), whose difference is x_1, to
-// the doubling of the first and the sum of both; the pending swap puts the
+// One step of the ladder of RFC 7748 section 5, after the swap: maps the
+// pair (x_2 : z_2), (x_3 : z_3), whose difference is x_1, to the doubling
+// of the first and the sum of both, by eighteen field operations.
+X25519_FLATTEN void ladder_step(const field_t x_1, field_t x_2, field_t z_2,
+                                field_t x_3, field_t z_3) {
+  field_t A, AA, B, BB, E, C, D, DA, CB, t0;
+
+  field_add(A, x_2, z_2);
+  field_square(AA, A);
+  field_sub(B, x_2, z_2);
+  field_square(BB, B);
+  field_sub(E, AA, BB);
+  field_add(C, x_3, z_3);
+  field_sub(D, x_3, z_3);
+  field_mul(DA, D, A);
+  field_mul(CB, C, B);
+  field_add(t0, DA, CB);
+  field_square(x_3, t0);
+  field_sub(t0, DA, CB);
+  field_square(t0, t0);
+  field_mul(z_3, t0, x_1);
+  field_mul(x_2, AA, BB);
+  field_mul_a24(t0, E);
+  field_add(t0, AA, t0);
+  field_mul(z_2, E, t0);
+}
+
+// The ladder over scalar bits 254 down to 0; the pending swap puts the
 // right point first without branching on the bit.
 static void curve_scalar_mult(field_t dst, const byte32_t n, const field_t P) {
   field_t x_1, x_2, z_2, x_3, z_3;
-  field_t A, AA, B, BB, E, C, D, DA, CB, t0;
   int64_t swap = 0;
 
   memcpy(x_1, P, sizeof(field_t));
   memcpy(x_3, P, sizeof(field_t));
+  X25519_UNROLL
   for (uint32_t k = 0; k < 5; k++) {
     x_2[k] = 0;
     z_2[k] = 0;
@@ -545,25 +607,7 @@ static void curve_scalar_mult(field_t dst, const byte32_t n, const field_t P) {
     cswap(swap, x_2, x_3);
     cswap(swap, z_2, z_3);
     swap = bit;
-
-    field_add(A, x_2, z_2);
-    field_square(AA, A);
-    field_sub(B, x_2, z_2);
-    field_square(BB, B);
-    field_sub(E, AA, BB);
-    field_add(C, x_3, z_3);
-    field_sub(D, x_3, z_3);
-    field_mul(DA, D, A);
-    field_mul(CB, C, B);
-    field_add(t0, DA, CB);
-    field_square(x_3, t0);
-    field_sub(t0, DA, CB);
-    field_square(t0, t0);
-    field_mul(z_3, t0, x_1);
-    field_mul(x_2, AA, BB);
-    field_mul_a24(t0, E);
-    field_add(t0, AA, t0);
-    field_mul(z_2, E, t0);
+    ladder_step(x_1, x_2, z_2, x_3, z_3);
   }
   cswap(swap, x_2, x_3);
   cswap(swap, z_2, z_3);

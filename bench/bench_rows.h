@@ -1,0 +1,30 @@
+// Interfaces between the benchmark's translation units. The library's
+// internals are compiled into field_rows.cpp with the library's own flags;
+// the X25519 rows link the library as users get it.
+#ifndef BENCH_ROWS_H
+#define BENCH_ROWS_H
+
+#include <stdint.h>
+
+#include <string>
+
+// Registers this round's rows of the library's internals: field_mul (the
+// Karatsuba form), the schoolbook variant, field_square, field_mul_a24,
+// field_invert and one ladder step.
+void register_field_rows(uint32_t round);
+
+// Compares the schoolbook variant with field_mul limb for limb on `cases`
+// seeded random operands and edge values; on a mismatch writes the
+// operands to `failure` and returns false.
+bool check_schoolbook(uint64_t seed, uint32_t cases, std::string &failure);
+
+#ifdef X25519_BENCH_NATIVE
+// The library compiled again with -march=native (native_library.cpp).
+extern "C" int native_crypto_scalarmult(uint8_t dst[32], const uint8_t n[32],
+                                        const uint8_t P[32]);
+#endif
+
+// Cycles read from the time-stamp counter.
+uint64_t tsc_now();
+
+#endif

@@ -1,0 +1,137 @@
+#!/usr/bin/env python3
+"""Table (and optionally the chart data) from the benchmark's JSON output.
+
+Every row ran once per round; ratios of two rows are taken within each
+round (pair by pair) and summarised by their median and spread, so that a
+slow moment of a noisy machine, which hits both rows of a round alike,
+cancels out.
+
+usage: report.py RUN.json [--markdown OUT.md] [--chart-data OUT.dat]
+"""
+import json
+import statistics
+import sys
+
+X25519_ROWS = [
+    ("x25519_this_library", "this library"),
+    ("x25519_openssl", "OpenSSL libcrypto"),
+    ("x25519_libsodium", "libsodium"),
+    ("x25519_this_library_native", "this library, -march=native"),
+]
+FIELD_ROWS = ["field_mul_karatsuba", "field_mul_schoolbook", "field_square",
+              "field_mul_a24", "field_invert", "ladder_step"]
+RATIOS = [
+    ("x25519_this_library", "x25519_openssl"),
+    ("x25519_this_library", "x25519_libsodium"),
+    ("x25519_this_library_native", "x25519_openssl"),
+    ("x25519_this_library_native", "x25519_libsodium"),
+    ("x25519_this_library_native", "x25519_this_library"),
+    ("field_mul_karatsuba", "field_mul_schoolbook"),
+]
+TO_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+
+
+def load(path):
+    with open(path) as f:
+        run = json.load(f)
+    rows = {}
+    for b in run["benchmarks"]:
+        if b.get("run_type") != "iteration" or b.get("error_occurred"):
+            continue
+        name, _, round_text = b["name"].partition("/round:")
+        rounds = rows.setdefault(name, {})
+        rounds[int(round_text or 0)] = {
+            "ns": b["real_time"] * TO_NS[b["time_unit"]],
+            "cycles": b.get("cycles", float("nan")),
+        }
+    return run["context"], rows
+
+
+def spread(values):
+    values = sorted(values)
+    if len(values) >= 4:
+        q = statistics.quantiles(values, n=4)
+        return values[0], q[0], q[2], values[-1]
+    return values[0], values[0], values[-1], values[-1]
+
+
+def fmt_time(ns):
+    return f"{ns / 1000:.2f} µs" if ns >= 1000 else f"{ns:.1f} ns"
+
+
+def cpu_model():
+    try:
+        with open("/proc/cpuinfo") as f:
+            for line in f:
+                if line.startswith("model name"):
+                    return line.split(":", 1)[1].strip()
+    except OSError:
+        pass
+    return "unknown"
+
+
+def report(context, rows):
+    out = []
+    rounds = max((len(r) for r in rows.values()), default=0)
+    out.append(f"CPU: {cpu_model()} ({context.get('num_cpus')} CPUs); "
+               f"compiler: {context.get('compiler')}; library flags: "
+               f"`{context.get('library_flags')}`; {context.get('openssl')}; "
+               f"libsodium {context.get('libsodium')}; {rounds} interleaved "
+               f"rounds.")
+    out.append("")
+    out.append("| Row | median time per op | min – max | median cycles per op (TSC) |")
+    out.append("|---|---|---|---|")
+    names = [(k, label) for k, label in X25519_ROWS if k in rows]
+    names += [(k, k) for k in FIELD_ROWS if k in rows]
+    for key, label in names:
+        ns = [v["ns"] for v in rows[key].values()]
+        cycles = [v["cycles"] for v in rows[key].values()]
+        lo, _, _, hi = spread(ns)
+        out.append(f"| {label} | {fmt_time(statistics.median(ns))} | "
+                   f"{fmt_time(lo)} – {fmt_time(hi)} | "
+                   f"{statistics.median(cycles):,.0f} |")
+    out.append("")
+    out.append("| Ratio (time, pair by pair within a round) | median | "
+               "quartiles | min – max | rounds |")
+    out.append("|---|---|---|---|---|")
+    for num, den in RATIOS:
+        if num not in rows or den not in rows:
+            continue
+        common = sorted(set(rows[num]) & set(rows[den]))
+        ratios = [rows[num][r]["ns"] / rows[den][r]["ns"] for r in common]
+        if not ratios:
+            continue
+        lo, q1, q3, hi = spread(ratios)
+        out.append(f"| {num} / {den} | {statistics.median(ratios):.3f} | "
+                   f"{q1:.3f} – {q3:.3f} | {lo:.3f} – {hi:.3f} | {len(ratios)} |")
+    return "\n".join(out) + "\n"
+
+
+def chart_data(rows):
+    lines = ["# label median_us min_us max_us"]
+    for key, label in X25519_ROWS:
+        if key not in rows:
+            continue
+        us = [v["ns"] / 1000 for v in rows[key].values()]
+        lines.append(f"\"{label}\" {statistics.median(us):.3f} "
+                     f"{min(us):.3f} {max(us):.3f}")
+    return "\n".join(lines) + "\n"
+
+
+def main(argv):
+    if len(argv) < 2:
+        sys.exit(__doc__)
+    context, rows = load(argv[1])
+    if "x25519_this_library" not in rows:
+        sys.exit("report: no x25519_this_library rows in " + argv[1])
+    text = report(context, rows)
+    sys.stdout.write(text)
+    args = argv[2:]
+    for flag, content in (("--markdown", text), ("--chart-data", None)):
+        if flag in args:
+            with open(args[args.index(flag) + 1], "w") as f:
+                f.write(content if content is not None else chart_data(rows))
+
+
+if __name__ == "__main__":
+    main(sys.argv)
