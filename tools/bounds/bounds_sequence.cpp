@@ -29,8 +29,10 @@ struct section {
 };
 
 const section sections[] = {
-    {"ladder step", "for (int32_t i = 254; i >= 0; i--) {", "\n  }\n",
-     "ladder_model.h", "constexpr ladder_state ladder_step(", "\n}\n"},
+    {"ladder loop", "for (int32_t i = 254; i >= 0; i--) {", "\n  }\n",
+     "ladder_model.h", "constexpr ladder_state ladder_iteration(", "\n}\n"},
+    {"ladder step", "void ladder_step(", "\n}\n", "ladder_model.h",
+     "constexpr ladder_state ladder_step(", "\n}\n"},
     {"after the ladder", "\n  }\n  cswap(swap, x_2, x_3);",
      "\n}\n", "ladder_model.h", "ladder_state s = ladder_invariant(log, x_1);",
      "encode_point(log, dst"},

@@ -57,7 +57,8 @@ constexpr field_range field_sub(ledger &log, const field_range &a,
 // ---------------------------------------------------------------------------
 // Carry chain
 
-// One rounding step: c = (h[from] + 2^50) >> 51; h[to] += factor c;
+// One rounding step of the chain as decode_point runs it:
+// c = (h[from] + 2^50) >> 51; h[to] += factor c;
 // h[from] -= c << 51, every expression in width w. Returns the carry.
 constexpr range carry_step(ledger &log, range (&h)[5], uint32_t from,
                            uint32_t to, int128_t factor, width w) {
@@ -82,13 +83,50 @@ constexpr range carry_chain(ledger &log, range (&h)[5], width w) {
   return carry_step(log, h, 0, 1, 1, w);
 }
 
-// field_carry: the chain on 128-bit accumulators, narrowed to 64-bit limbs.
-// Checks the ranges the chain promises, with the bound on its last carry
-// that the caller's operand range allows.
+// One carry of field_carry, which splits each accumulator as
+// h = q 2^51 + r before carrying: q = (int64_t)(h >> 51) must fit in 64
+// bits, r = (int64_t)h & (2^51 - 1) is [0, 2^51 - 1] whatever h, and the
+// incoming carry is added to r + 2^50 in 64 bits. The limb left behind is
+// (s & (2^51 - 1)) - 2^50, the remainder of s - 2^50 by its rounding carry
+// s >> 51; the carry out is q + (s >> 51).
+constexpr range split_carry_step(ledger &log, range h, range carry_in,
+                                 range &limb) {
+  const range q = log.see(range_shift_right(h, 51), width::bits64);
+  const range r = {0, pow2(51) - 1};
+  const range biased = log.see(range_add(log, r, exactly(pow2(50))),
+                               width::bits64);
+  const range s = log.see(range_add(log, biased, carry_in), width::bits64);
+  const range up = range_shift_right(s, 51);
+  limb = log.see(range_carry_remainder(
+                     log, range_sub(log, s, exactly(pow2(50))), up, pow2(50)),
+                 width::bits64);
+  return log.see(range_add(log, q, up), width::bits64);
+}
+
+// field_carry: the five split carries from 128-bit accumulators, then the
+// carry out of limb 4 returned as 19 c into limb 0 and the last rounding
+// carry from limb 0 into limb 1, all in 64 bits. Checks the ranges the
+// chain promises, with the bound on its last carry that the caller's
+// operand range allows.
 constexpr field_range field_carry(ledger &log, range (&h)[5],
                                   int128_t last_carry_limit) {
   const scope in(log, op::field_carry);
-  const range last = carry_chain(log, h, width::bits128);
+  range limb[5] = {};
+  range carry = exactly(0);
+  for (uint32_t i = 0; i < 5; i++) {
+    carry = split_carry_step(log, h[i], carry, limb[i]);
+  }
+  const range folded = log.see(range_scale(log, carry, 19), width::bits64);
+  const range sum = log.see(range_add(log, limb[0], folded), width::bits64);
+  const range h0 = log.see(range_add(log, sum, exactly(pow2(50))),
+                           width::bits64);
+  const range last = range_shift_right(h0, 51);
+  limb[0] = log.see(range_carry_remainder(
+                        log, range_sub(log, h0, exactly(pow2(50))), last,
+                        pow2(50)),
+                    width::bits64);
+  limb[1] = log.see(range_add(log, limb[1], last), width::bits64);
+
   log.require(check::chain_last_carry, last, below(last_carry_limit + 1));
   const int128_t widest = magnitude(last);
   int128_t &summary = last_carry_limit == chain_last_carry_limit
@@ -98,7 +136,7 @@ constexpr field_range field_carry(ledger &log, range (&h)[5],
 
   field_range dst = {};
   for (uint32_t i = 0; i < 5; i++) {
-    dst.limb[i] = log.see(h[i], width::bits64);
+    dst.limb[i] = limb[i];
     const range window =
         i == 1 ? range{chain_window.lo - last_carry_limit,
                        chain_window.hi + last_carry_limit}

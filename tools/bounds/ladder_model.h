@@ -41,13 +41,10 @@ constexpr void cswap(field_range &a, field_range &b) {
   a = b = field_hull(a, b);
 }
 
-// One step of the ladder from the given ranges: both swaps, then the
-// eighteen operations in the library's order.
+// One step of the ladder from the given ranges: the eighteen operations in
+// the library's order.
 constexpr ladder_state ladder_step(ledger &log, ladder_state s,
                                    const field_range &x_1) {
-  cswap(s.x_2, s.x_3);
-  cswap(s.z_2, s.z_3);
-
   const field_range A = field_add(log, s.x_2, s.z_2);
   const field_range AA = field_square(log, A);
   const field_range B = field_sub(log, s.x_2, s.z_2);
@@ -69,6 +66,14 @@ constexpr ladder_state ladder_step(ledger &log, ladder_state s,
   return s;
 }
 
+// One pass of the ladder's loop: both swaps, then the step.
+constexpr ladder_state ladder_iteration(ledger &log, ladder_state s,
+                                        const field_range &x_1) {
+  cswap(s.x_2, s.x_3);
+  cswap(s.z_2, s.z_3);
+  return ladder_step(log, s, x_1);
+}
+
 constexpr bool ladder_within(const ladder_state &a, const ladder_state &b) {
   return field_within(a.x_2, b.x_2) && field_within(a.z_2, b.z_2) &&
          field_within(a.x_3, b.x_3) && field_within(a.z_3, b.z_3);
@@ -88,7 +93,7 @@ constexpr ladder_state ladder_invariant(ledger &log, const field_range &x_1) {
   ladder_state s = {field_constant(1), field_constant(0), x_1,
                     field_constant(1)};
   for (uint32_t k = 1; k <= iteration_limit; k++) {
-    const ladder_state next = ladder_step(log, s, x_1);
+    const ladder_state next = ladder_iteration(log, s, x_1);
     log.ladder_iterations = k;
     if (ladder_within(next, s)) {
       return s;

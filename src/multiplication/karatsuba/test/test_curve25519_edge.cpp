@@ -67,8 +67,10 @@ void test_field_carry_rounding(void **state) {
        {0, 0, 0, 0, 0}},
       {{p_limbs[0] - 1, p_limbs[1], p_limbs[2], p_limbs[3], p_limbs[4]},
        {-1, 0, 0, 0, 0}},
-      // 2^126 = 2^(2 * 51 + 24): the carries must keep all 128 bits.
-      {{int128_t{1} << 126, 0, 0, 0, 0}, {0, 0, int64_t{1} << 24, 0, 0}},
+      // 2^110 = 2^(2 * 51 + 8), as wide as a product of operands below
+      // 2^52 makes an accumulator: the carries must keep every bit.
+      {{int128_t{1} << 110, 0, 0, 0, 0}, {0, 0, int64_t{1} << 8, 0, 0}},
+      {{-(int128_t{1} << 110), 0, 0, 0, 0}, {0, 0, -(int64_t{1} << 8), 0, 0}},
   };
   field_t actual = {0};
 
