@@ -22,11 +22,8 @@ __extension__ typedef __int128 int128_t;
 // through memory.
 #define X25519_INLINE [[gnu::always_inline]] static inline
 // The ladder step inlines every operation it calls, so that all eighteen
-// form one block of straight-line code. The inversion chain inlines its
-// squarings and multiplications too (written out at its definition, which
-// stays a plain static function): no call, no saving of registers around
-// each of its 265 operations, 2.4% fewer instructions per X25519, at the
-// price of some 33 KB more code.
+// form one block of straight-line code; the inversion chain calls them
+// instead, which keeps its code small.
 #define X25519_FLATTEN [[gnu::flatten]] static inline
 // Every loop over the five limbs is unrolled completely, whatever the
 // optimisation level: GCC otherwise keeps some of them as loops, or
@@ -327,7 +324,7 @@ static void field_mul_a24(field_t dst, const field_t src) {
 // A fixed chain of 254 squarings and 11 multiplications, building
 // z^(2^k - 1) for k = 5, 10, 20, 50, 100 and then 250. Every run of
 // squarings alternates between t0 and t1, so no call squares in place.
-[[gnu::flatten]] static void field_invert(field_t dst, const field_t src) {
+static void field_invert(field_t dst, const field_t src) {
   field_t z2, z9, z11, z2_5_0, z2_10_0, z2_20_0, z2_50_0, z2_100_0, t0, t1;
   int32_t i;
 
