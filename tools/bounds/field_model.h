@@ -86,28 +86,35 @@ constexpr range carry_chain(ledger &log, range (&h)[5], width w) {
 // One carry of field_carry, which splits each accumulator as
 // h = q 2^51 + r before carrying: q = (int64_t)(h >> 51) must fit in 64
 // bits, r = (int64_t)h & (2^51 - 1) is [0, 2^51 - 1] whatever h, and the
-// incoming carry is added to r + 2^50 in 64 bits. The limb left behind is
-// (s & (2^51 - 1)) - 2^50, the remainder of s - 2^50 by its rounding carry
-// s >> 51; the carry out is q + (s >> 51).
+// incoming carry is added to r in 64 bits, t = r + carry. The limb left
+// behind is t sign-extended from bit 50: (uint64_t)t << 13 is unsigned and
+// keeps only the low 51 bits of t by design (no value is lost that the limb
+// needs), and its arithmetic shift right by 13 is the remainder of t by its
+// rounding carry (t + 2^50) >> 51, in [-2^50, 2^50 - 1]. The carry out is
+// q + ((t + 2^50) >> 51).
+constexpr range limb_centre(ledger &log, range t) {
+  const range up = range_shift_right(
+      log.see(range_add(log, t, exactly(pow2(50))), width::bits64), 51);
+  return log.see(range_carry_remainder(log, t, up, pow2(50)), width::bits64);
+}
+
 constexpr range split_carry_step(ledger &log, range h, range carry_in,
                                  range &limb) {
   const range q = log.see(range_shift_right(h, 51), width::bits64);
   const range r = {0, pow2(51) - 1};
-  const range biased = log.see(range_add(log, r, exactly(pow2(50))),
+  const range t = log.see(range_add(log, r, carry_in), width::bits64);
+  limb = limb_centre(log, t);
+  const range biased = log.see(range_add(log, t, exactly(pow2(50))),
                                width::bits64);
-  const range s = log.see(range_add(log, biased, carry_in), width::bits64);
-  const range up = range_shift_right(s, 51);
-  limb = log.see(range_carry_remainder(
-                     log, range_sub(log, s, exactly(pow2(50))), up, pow2(50)),
+  return log.see(range_add(log, q, range_shift_right(biased, 51)),
                  width::bits64);
-  return log.see(range_add(log, q, up), width::bits64);
 }
 
 // field_carry: the five split carries from 128-bit accumulators, then the
-// carry out of limb 4 returned as 19 c into limb 0 and the last rounding
-// carry from limb 0 into limb 1, all in 64 bits. Checks the ranges the
-// chain promises, with the bound on its last carry that the caller's
-// operand range allows.
+// carry out of limb 4 returned as 19 c into limb 0, h0 = limb 0 + 19 c, and
+// the last rounding carry (h0 + 2^50) >> 51 from limb 0 into limb 1, all in
+// 64 bits. Checks the ranges the chain promises, with the bound on its last
+// carry that the caller's operand range allows.
 constexpr field_range field_carry(ledger &log, range (&h)[5],
                                   int128_t last_carry_limit) {
   const scope in(log, op::field_carry);
@@ -117,14 +124,10 @@ constexpr field_range field_carry(ledger &log, range (&h)[5],
     carry = split_carry_step(log, h[i], carry, limb[i]);
   }
   const range folded = log.see(range_scale(log, carry, 19), width::bits64);
-  const range sum = log.see(range_add(log, limb[0], folded), width::bits64);
-  const range h0 = log.see(range_add(log, sum, exactly(pow2(50))),
-                           width::bits64);
-  const range last = range_shift_right(h0, 51);
-  limb[0] = log.see(range_carry_remainder(
-                        log, range_sub(log, h0, exactly(pow2(50))), last,
-                        pow2(50)),
-                    width::bits64);
+  const range h0 = log.see(range_add(log, limb[0], folded), width::bits64);
+  limb[0] = limb_centre(log, h0);
+  const range last = range_shift_right(
+      log.see(range_add(log, h0, exactly(pow2(50))), width::bits64), 51);
   limb[1] = log.see(range_add(log, limb[1], last), width::bits64);
 
   log.require(check::chain_last_carry, last, below(last_carry_limit + 1));
@@ -167,7 +170,9 @@ constexpr field_range field_reduce(ledger &log, const product_terms &t,
 }
 
 // ---------------------------------------------------------------------------
-// Squaring: the 15 distinct products, mirrors copied, summed by weight.
+// Squaring: operands scaled by 2 and by 19 in 64 bits, the 15 distinct
+// products formed with them, summed by weight straight into the five
+// accumulators that the fold would leave, then the chain.
 
 constexpr field_range field_square_model(ledger &log,
                                          const field_range &src) {
@@ -178,23 +183,27 @@ constexpr field_range field_square_model(ledger &log,
   for (uint32_t i = 0; i < 5; i++) {
     f[i] = linear_limb(log, src, i);
   }
-  product_value ff[5][5] = {};
-  for (uint32_t i = 0; i < 5; i++) {
-    for (uint32_t j = 0; j < 5; j++) {
-      ff[i][j] = j < i ? ff[j][i] : product_mul(log, t, f[i], f[j]);
-    }
+  linear_value f_2[4] = {};
+  for (uint32_t i = 0; i < 4; i++) {
+    f_2[i] = linear_scale(log, f[i], 2);
   }
-  // h_k = ff[0][k] + ff[1][k-1] + ..., added left to right as written.
-  product_value h[9] = {};
-  for (uint32_t k = 0; k < 9; k++) {
-    const uint32_t first = k < 5 ? 0 : k - 4;
-    const uint32_t last = k < 5 ? k : 4;
-    h[k] = ff[first][k - first];
-    for (uint32_t i = first + 1; i <= last; i++) {
-      h[k] = product_add(log, t, h[k], ff[i][k - i]);
-    }
-  }
-  return field_reduce(log, t, h);
+  const linear_value f3_19 = linear_scale(log, f[3], 19);
+  const linear_value f4_19 = linear_scale(log, f[4], 19);
+
+  const auto mul = [&](const linear_value &x, const linear_value &y) {
+    return product_mul(log, t, x, y);
+  };
+  const auto sum3 = [&](const product_value &x, const product_value &y,
+                        const product_value &z) {
+    return product_add(log, t, product_add(log, t, x, y), z);
+  };
+  range h[5] = {};
+  h[0] = sum3(mul(f[0], f[0]), mul(f_2[1], f4_19), mul(f_2[2], f3_19)).bound;
+  h[1] = sum3(mul(f_2[0], f[1]), mul(f_2[2], f4_19), mul(f[3], f3_19)).bound;
+  h[2] = sum3(mul(f_2[0], f[2]), mul(f[1], f[1]), mul(f_2[3], f4_19)).bound;
+  h[3] = sum3(mul(f_2[0], f[3]), mul(f_2[1], f[2]), mul(f[4], f4_19)).bound;
+  h[4] = sum3(mul(f_2[0], f[4]), mul(f_2[1], f[3]), mul(f[2], f[2])).bound;
+  return field_carry(log, h, chain_last_carry_limit);
 }
 
 constexpr bool memo_hit(const call_memo &memo, const field_range &a,
