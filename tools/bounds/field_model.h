@@ -170,9 +170,7 @@ constexpr field_range field_reduce(ledger &log, const product_terms &t,
 }
 
 // ---------------------------------------------------------------------------
-// Squaring: operands scaled by 2 and by 19 in 64 bits, the 15 distinct
-// products formed with them, summed by weight straight into the five
-// accumulators that the fold would leave, then the chain.
+// Squaring: the 15 distinct products, mirrors copied, summed by weight.
 
 constexpr field_range field_square_model(ledger &log,
                                          const field_range &src) {
@@ -183,27 +181,23 @@ constexpr field_range field_square_model(ledger &log,
   for (uint32_t i = 0; i < 5; i++) {
     f[i] = linear_limb(log, src, i);
   }
-  linear_value f_2[4] = {};
-  for (uint32_t i = 0; i < 4; i++) {
-    f_2[i] = linear_scale(log, f[i], 2);
+  product_value ff[5][5] = {};
+  for (uint32_t i = 0; i < 5; i++) {
+    for (uint32_t j = 0; j < 5; j++) {
+      ff[i][j] = j < i ? ff[j][i] : product_mul(log, t, f[i], f[j]);
+    }
   }
-  const linear_value f3_19 = linear_scale(log, f[3], 19);
-  const linear_value f4_19 = linear_scale(log, f[4], 19);
-
-  const auto mul = [&](const linear_value &x, const linear_value &y) {
-    return product_mul(log, t, x, y);
-  };
-  const auto sum3 = [&](const product_value &x, const product_value &y,
-                        const product_value &z) {
-    return product_add(log, t, product_add(log, t, x, y), z);
-  };
-  range h[5] = {};
-  h[0] = sum3(mul(f[0], f[0]), mul(f_2[1], f4_19), mul(f_2[2], f3_19)).bound;
-  h[1] = sum3(mul(f_2[0], f[1]), mul(f_2[2], f4_19), mul(f[3], f3_19)).bound;
-  h[2] = sum3(mul(f_2[0], f[2]), mul(f[1], f[1]), mul(f_2[3], f4_19)).bound;
-  h[3] = sum3(mul(f_2[0], f[3]), mul(f_2[1], f[2]), mul(f[4], f4_19)).bound;
-  h[4] = sum3(mul(f_2[0], f[4]), mul(f_2[1], f[3]), mul(f[2], f[2])).bound;
-  return field_carry(log, h, chain_last_carry_limit);
+  // h_k = ff[0][k] + ff[1][k-1] + ..., added left to right as written.
+  product_value h[9] = {};
+  for (uint32_t k = 0; k < 9; k++) {
+    const uint32_t first = k < 5 ? 0 : k - 4;
+    const uint32_t last = k < 5 ? k : 4;
+    h[k] = ff[first][k - first];
+    for (uint32_t i = first + 1; i <= last; i++) {
+      h[k] = product_add(log, t, h[k], ff[i][k - i]);
+    }
+  }
+  return field_reduce(log, t, h);
 }
 
 constexpr bool memo_hit(const call_memo &memo, const field_range &a,

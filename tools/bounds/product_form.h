@@ -16,8 +16,7 @@
 namespace bounds {
 
 // A 64-bit value that is a combination of one operand's limbs: a limb
-// itself, a sum of two in a Karatsuba entry, or a limb scaled by 2 or 19
-// in the squaring.
+// itself, or a sum of two in a Karatsuba entry.
 struct linear_value {
   range bound;
   int64_t coefficient[5];
@@ -84,17 +83,6 @@ constexpr linear_value linear_add(ledger &log, const linear_value &x,
   v.bound = log.see(range_add(log, x.bound, y.bound), width::bits64);
   for (uint32_t i = 0; i < 5; i++) {
     v.coefficient[i] = x.coefficient[i] + y.coefficient[i];
-  }
-  return v;
-}
-
-// k x in 64 bits, for the squaring's operands scaled by 2 or by 19.
-constexpr linear_value linear_scale(ledger &log, const linear_value &x,
-                                    int64_t k) {
-  linear_value v = {};
-  v.bound = log.see(range_scale(log, x.bound, k), width::bits64);
-  for (uint32_t i = 0; i < 5; i++) {
-    v.coefficient[i] = k * x.coefficient[i];
   }
   return v;
 }
