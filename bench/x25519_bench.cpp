@@ -22,6 +22,7 @@
 
 #include "bench_rows.h"
 #include "curve25519_basic.h"
+#include "rfc7748_vectors.h"
 
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
@@ -109,28 +110,6 @@ bool openssl_derive(openssl_exchange_t &x, uint8_t out[32]) {
 
 // ---------------------------------------------------------------------------
 // Output check
-
-struct vector_t {
-  const char *scalar;
-  const char *u;
-  const char *result;
-};
-
-// RFC 7748 section 5.2; the second u-coordinate has bit 255 set.
-const vector_t rfc_vectors[] = {
-    {"a546e36bf0527c9d3b16154b82465edd62144c0ac1fc5a18506a2244ba449ac4",
-     "e6db6867583030db3594c1a424b15f7c726624ec26b3353b10a903a6d0ab1c4c",
-     "c3da55379de9c6908e94ea4df28d084f32eccf03491c71f754b4075577a28552"},
-    {"4b66e9d4d1b4673c5ad22691957d6af5c11b6421e0ea01d42ca4169e7918ba0d",
-     "e5210f12786811d3f4b7959d0538ae2c31dbe7106fc03c3efc4cd549c715a493",
-     "95cbde9476e8907d7aade45cb4b873f88b595a68799fa152e6f8f7647aac7957"},
-};
-
-// Iterated vector of section 5.2: after 1 and after 1000 iterations.
-const char *const rfc_iterated_1 =
-    "422c8e7a6227d7bca1350b3e2bb7279f7897b87bb6854b783c60e80311ae3079";
-const char *const rfc_iterated_1000 =
-    "684cf59ba83309552800ef566f2f4d3c1c3887c49360e3875f2eb94d99532c51";
 
 void from_hex(const char *hex, uint8_t out[32]) {
   for (uint32_t i = 0; i < 32; i++) {
@@ -251,7 +230,7 @@ void random_bytes(uint64_t &state, uint8_t out[32]) {
 
 void check_outputs(uint32_t random_cases) {
   check_bindings();
-  for (const vector_t &v : rfc_vectors) {
+  for (const rfc7748_vector &v : rfc7748_vectors) {
     uint8_t n[32], u[32], want[32];
     from_hex(v.scalar, n);
     from_hex(v.u, u);
@@ -266,7 +245,7 @@ void check_outputs(uint32_t random_cases) {
       memcpy(u, k, 32);
       memcpy(k, next, 32);
       if (i == 1 || i == 1000) {
-        from_hex(i == 1 ? rfc_iterated_1 : rfc_iterated_1000, want);
+        from_hex(i == 1 ? rfc7748_after_1 : rfc7748_after_1000, want);
         if (memcmp(k, want, 32) != 0) {
           fail(std::string(impl.name) + " fails the iterated RFC 7748 vector");
         }

@@ -12,9 +12,10 @@ export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig
 found=$(pkg-config --modversion curve25519_basic)
 [ "$found" = "$version" ] || { echo "FAIL: pkg-config reports version $found" >&2; exit 1; }
 flags=$(pkg-config --cflags --libs curve25519_basic)
+vectors=-I$source_dir/../..   # the RFC 7748 vectors of the test suite
 
-"$cc" -std=c11 -Wall -Wextra -Wpedantic -Werror "$source_dir/consumer.c" $flags -o "$work/consumer_c"
-"$cxx" -std=c++20 -Wall -Wextra -Wpedantic -Werror "$source_dir/consumer.cpp" $flags \
+"$cc" -std=c11 -Wall -Wextra -Wpedantic -Werror "$vectors" "$source_dir/consumer.c" $flags -o "$work/consumer_c"
+"$cxx" -std=c++20 -Wall -Wextra -Wpedantic -Werror "$vectors" "$source_dir/consumer.cpp" $flags \
   -o "$work/consumer_cpp"
 for program in consumer_c consumer_cpp; do
   LD_LIBRARY_PATH=$prefix/$libdir "$work/$program"

@@ -9,6 +9,7 @@
 #include <string.h>
 
 #include "curve25519_basic.h"
+#include "rfc7748_vectors.h"
 
 namespace {
 
@@ -17,12 +18,10 @@ struct iteration_checkpoint {
   const char *expected_hex;
 };
 
-// RFC 7748 section 5.2.
 const iteration_checkpoint iteration_checkpoints[] = {
-    {1, "422c8e7a6227d7bca1350b3e2bb7279f7897b87bb6854b783c60e80311ae3079"},
-    {1000, "684cf59ba83309552800ef566f2f4d3c1c3887c49360e3875f2eb94d99532c51"},
-    {1000000,
-     "7c3911e0ab2586fd864497297e575e6f3bc601c0883c30df5f4dd2d24f665424"},
+    {1, rfc7748_after_1},
+    {1000, rfc7748_after_1000},
+    {1000000, rfc7748_after_1000000},
 };
 
 void iteration_hex(char text[65], const uint8_t bytes[32]) {

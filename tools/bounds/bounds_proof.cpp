@@ -124,9 +124,11 @@ void table_print(const bounds::ledger &log) {
   printf("ladder ranges closed after %u iterations of the step\n",
          log.ladder_iterations);
   printf("last carry of the chain: |c| <= %lld (bound 381), in "
-         "field_mul_a24 |c| <= %lld (bound 1)\n",
+         "field_mul_a24 |c| <= %lld (bound 1), in decode_point |c| <= %lld "
+         "(bound 1)\n",
          static_cast<long long>(log.last_carry_widest),
-         static_cast<long long>(log.last_carry_widest_a24));
+         static_cast<long long>(log.last_carry_widest_a24),
+         static_cast<long long>(log.last_carry_widest_decode));
 }
 
 void failures_print(const bounds::ledger &log) {

@@ -53,7 +53,7 @@ constexpr range decode_limb(ledger &log, const decode_piece (&pieces)[8]) {
   return limb;
 }
 
-// Any 32 bytes: five unpacked limbs, then the chain in 64-bit arithmetic.
+// Any 32 bytes: five unpacked limbs, then the chain of field_carry.
 constexpr field_range decode_point(ledger &log) {
   const scope in(log, op::decode_point);
   range h[5] = {};
@@ -61,10 +61,9 @@ constexpr field_range decode_point(ledger &log) {
     h[i] = decode_limb(log, decode_pieces[i]);
     log.require(check::decode_output, h[i], {0, pow2(51) - 1});
   }
-  carry_chain(log, h, width::bits64);
-  field_range dst = {};
+  const field_range dst = field_carry(log, h, chain_last_carry_limit_decode,
+                                      log.last_carry_widest_decode);
   for (uint32_t i = 0; i < 5; i++) {
-    dst.limb[i] = h[i];
     const range window = i == 1 ? range{-pow2(50), pow2(50)}
                                 : range{-pow2(50), pow2(50) - 1};
     log.require(check::decode_output, dst.limb[i], window);

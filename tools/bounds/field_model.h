@@ -18,6 +18,8 @@ namespace bounds {
 constexpr range chain_window = {-pow2(50), pow2(50) - 1};
 constexpr int128_t chain_last_carry_limit = 381;
 constexpr int128_t chain_last_carry_limit_a24 = 1;
+// Decoded limbs are below 2^51, so each carry of their chain is 0 or 1.
+constexpr int128_t chain_last_carry_limit_decode = 1;
 constexpr range linear_window = below(pow2(51) + 762);
 constexpr range multiplicative_window = below(pow2(52));
 
@@ -57,32 +59,6 @@ constexpr field_range field_sub(ledger &log, const field_range &a,
 // ---------------------------------------------------------------------------
 // Carry chain
 
-// One rounding step of the chain as decode_point runs it:
-// c = (h[from] + 2^50) >> 51; h[to] += factor c;
-// h[from] -= c << 51, every expression in width w. Returns the carry.
-constexpr range carry_step(ledger &log, range (&h)[5], uint32_t from,
-                           uint32_t to, int128_t factor, width w) {
-  const range biased = log.see(range_add(log, h[from], exactly(pow2(50))), w);
-  const range c = log.see(range_shift_right(biased, 51), w);
-  const range moved =
-      factor == 1 ? c : log.see(range_scale(log, c, factor), w);
-  h[to] = log.see(range_add(log, h[to], moved), w);
-  log.see(range_shift_left(log, c, 51), w);
-  h[from] = log.see(range_carry_remainder(log, h[from], c, pow2(50)), w);
-  return c;
-}
-
-// The six steps, 0 to 1, 1 to 2, 2 to 3, 3 to 4, 4 to 0 times 19, 0 to 1,
-// in width w. Returns the last carry, the one limb 1 keeps.
-constexpr range carry_chain(ledger &log, range (&h)[5], width w) {
-  carry_step(log, h, 0, 1, 1, w);
-  carry_step(log, h, 1, 2, 1, w);
-  carry_step(log, h, 2, 3, 1, w);
-  carry_step(log, h, 3, 4, 1, w);
-  carry_step(log, h, 4, 0, 19, w);
-  return carry_step(log, h, 0, 1, 1, w);
-}
-
 // One carry of field_carry, which splits each accumulator as
 // h = q 2^51 + r before carrying: q = (int64_t)(h >> 51) must fit in 64
 // bits, r = (int64_t)h & (2^51 - 1) is [0, 2^51 - 1] whatever h, and the
@@ -114,9 +90,11 @@ constexpr range split_carry_step(ledger &log, range h, range carry_in,
 // carry out of limb 4 returned as 19 c into limb 0, h0 = limb 0 + 19 c, and
 // the last rounding carry (h0 + 2^50) >> 51 from limb 0 into limb 1, all in
 // 64 bits. Checks the ranges the chain promises, with the bound on its last
-// carry that the caller's operand range allows.
+// carry that the caller's operand range allows, and records the widest last
+// carry in the caller's summary slot.
 constexpr field_range field_carry(ledger &log, range (&h)[5],
-                                  int128_t last_carry_limit) {
+                                  int128_t last_carry_limit,
+                                  int128_t &last_carry_widest) {
   const scope in(log, op::field_carry);
   range limb[5] = {};
   range carry = exactly(0);
@@ -132,10 +110,7 @@ constexpr field_range field_carry(ledger &log, range (&h)[5],
 
   log.require(check::chain_last_carry, last, below(last_carry_limit + 1));
   const int128_t widest = magnitude(last);
-  int128_t &summary = last_carry_limit == chain_last_carry_limit
-                          ? log.last_carry_widest
-                          : log.last_carry_widest_a24;
-  summary = widest > summary ? widest : summary;
+  last_carry_widest = widest > last_carry_widest ? widest : last_carry_widest;
 
   field_range dst = {};
   for (uint32_t i = 0; i < 5; i++) {
@@ -166,7 +141,7 @@ constexpr field_range field_reduce(ledger &log, const product_terms &t,
   for (uint32_t k = 0; k < 5; k++) {
     low[k] = h[k].bound;
   }
-  return field_carry(log, low, chain_last_carry_limit);
+  return field_carry(log, low, chain_last_carry_limit, log.last_carry_widest);
 }
 
 // ---------------------------------------------------------------------------
@@ -348,7 +323,8 @@ constexpr field_range field_mul_a24(ledger &log, const field_range &src) {
   for (uint32_t i = 0; i < 5; i++) {
     h[i] = log.see(range_scale(log, src.limb[i], a24), width::bits128);
   }
-  return field_carry(log, h, chain_last_carry_limit_a24);
+  return field_carry(log, h, chain_last_carry_limit_a24,
+                     log.last_carry_widest_a24);
 }
 
 // The library's chain of 254 squarings and 11 multiplications, step for

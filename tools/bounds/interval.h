@@ -122,6 +122,7 @@ struct ledger {
   uint32_t ladder_iterations = 0;
   int128_t last_carry_widest = 0;
   int128_t last_carry_widest_a24 = 0;
+  int128_t last_carry_widest_decode = 0;
   call_memo square_memo = {};
   call_memo mul_memo = {};
 

@@ -425,9 +425,7 @@ static void decode_scalar(byte32_t dst, const byte32_t src) {
 // form, folding the carry out of limb 4 back as 19.
 static void decode_point(field_t dst, const byte32_t src) {
   const uint8_t *b = src;
-  int64_t h[5];
-  int128_t carry[5];
-  const int64_t half = int64_t{1} << 50;
+  int128_t h[5];
 
   h[0] = int64_t{b[0]} | int64_t{b[1]} << 8 | int64_t{b[2]} << 16 |
          int64_t{b[3]} << 24 | int64_t{b[4]} << 32 | int64_t{b[5]} << 40 |
@@ -445,36 +443,9 @@ static void decode_point(field_t dst, const byte32_t src) {
          int64_t{b[28]} << 20 | int64_t{b[29]} << 28 | int64_t{b[30]} << 36 |
          (int64_t{b[31]} << 44 & 0x7f00000000000);
 
-  // The same six rounding carries as field_carry. Every limb is below 2^51
-  // here, so each carry is 0 or 1 and 64-bit arithmetic is exact.
-  carry[0] = (h[0] + half) >> 51;
-  h[1] += static_cast<int64_t>(carry[0]);
-  h[0] -= static_cast<int64_t>(carry[0]) << 51;
-
-  carry[1] = (h[1] + half) >> 51;
-  h[2] += static_cast<int64_t>(carry[1]);
-  h[1] -= static_cast<int64_t>(carry[1]) << 51;
-
-  carry[2] = (h[2] + half) >> 51;
-  h[3] += static_cast<int64_t>(carry[2]);
-  h[2] -= static_cast<int64_t>(carry[2]) << 51;
-
-  carry[3] = (h[3] + half) >> 51;
-  h[4] += static_cast<int64_t>(carry[3]);
-  h[3] -= static_cast<int64_t>(carry[3]) << 51;
-
-  carry[4] = (h[4] + half) >> 51;
-  h[0] += 19 * static_cast<int64_t>(carry[4]);
-  h[4] -= static_cast<int64_t>(carry[4]) << 51;
-
-  carry[0] = (h[0] + half) >> 51;
-  h[1] += static_cast<int64_t>(carry[0]);
-  h[0] -= static_cast<int64_t>(carry[0]) << 51;
-
-  X25519_UNROLL
-  for (uint32_t i = 0; i < 5; i++) {
-    dst[i] = h[i];
-  }
+  // The chain of every multiplicative operation normalises the limbs:
+  // each is below 2^51, so every carry is 0 or 1.
+  field_carry(dst, h);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,7 +1,9 @@
 /*
  * The test vectors of RFC 7748 section 5.2, as hex strings: two single
- * computations, and the iteration that starts from k = u = 9 and feeds each
- * result back as the next k, with the old k as the next u.
+ * computations (the second u-coordinate has bit 255 set), and the iteration
+ * that starts from k = u = 9 and feeds each result back as the next k, with
+ * the old k as the next u. Plain C, shared by the tests, the benchmark and
+ * the package's consumer programs.
  */
 #ifndef RFC7748_VECTORS_H
 #define RFC7748_VECTORS_H
@@ -25,5 +27,7 @@ static const char rfc7748_after_1[] =
     "422c8e7a6227d7bca1350b3e2bb7279f7897b87bb6854b783c60e80311ae3079";
 static const char rfc7748_after_1000[] =
     "684cf59ba83309552800ef566f2f4d3c1c3887c49360e3875f2eb94d99532c51";
+static const char rfc7748_after_1000000[] =
+    "7c3911e0ab2586fd864497297e575e6f3bc601c0883c30df5f4dd2d24f665424";
 
 #endif
