@@ -24,6 +24,11 @@ extern "C" int native_crypto_scalarmult(uint8_t dst[32], const uint8_t n[32],
                                         const uint8_t P[32]);
 #endif
 
+// Seconds each row runs for in a round. Short rows keep the two sides of a
+// pair close in time, so that a change of load on a shared machine between
+// them moves their ratio less; more rounds make up for the shorter rows.
+constexpr double row_seconds = 0.05;
+
 // Cycles read from the time-stamp counter.
 uint64_t tsc_now();
 

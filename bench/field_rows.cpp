@@ -162,7 +162,7 @@ void register_field_rows(uint32_t round) {
   for (const row_t &row : rows) {
     const std::string name =
         std::string(row.name) + "/round:" + std::to_string(round);
-    benchmark::RegisterBenchmark(name.c_str(), row.fn);
+    benchmark::RegisterBenchmark(name.c_str(), row.fn)->MinTime(row_seconds);
   }
 }
 

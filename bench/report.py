@@ -38,7 +38,10 @@ def load(path):
     for b in run["benchmarks"]:
         if b.get("run_type") != "iteration" or b.get("error_occurred"):
             continue
+        # Names read "row/round:N", with "/min_time:T" appended by the
+        # benchmark library.
         name, _, round_text = b["name"].partition("/round:")
+        round_text = round_text.partition("/")[0]
         rounds = rows.setdefault(name, {})
         rounds[int(round_text or 0)] = {
             "ns": b["real_time"] * TO_NS[b["time_unit"]],

@@ -10,7 +10,7 @@
 //
 // Rows run in rounds: every round times each row once, the X25519 rows in
 // an order that rotates from round to round, so that the ratio of two rows
-// can be taken pair by pair within a round (--rounds=N, default 11).
+// can be taken pair by pair within a round (--rounds=N, default 51).
 //
 // --count=N IMPL only makes N calls of one implementation (this_library,
 // openssl, libsodium, this_library_native), for counting instructions.
@@ -364,7 +364,7 @@ void register_x25519_rows(uint32_t round) {
     const row_t &row = rows[(k + round) % count];
     const std::string name =
         std::string(row.name) + "/round:" + std::to_string(round);
-    benchmark::RegisterBenchmark(name.c_str(), row.fn);
+    benchmark::RegisterBenchmark(name.c_str(), row.fn)->MinTime(row_seconds);
   }
 }
 
@@ -418,7 +418,7 @@ void count_implementation(const char *which, uint32_t calls) {
 
 int main(int argc, char **argv) {
   bool check_only = false;
-  uint32_t rounds = 11;
+  uint32_t rounds = 51;
   const char *count_which = nullptr;
   uint32_t count = 0;
   std::vector<char *> rest;
