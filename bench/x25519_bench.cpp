@@ -111,14 +111,6 @@ bool openssl_derive(openssl_exchange_t &x, uint8_t out[32]) {
 // ---------------------------------------------------------------------------
 // Output check
 
-void from_hex(const char *hex, uint8_t out[32]) {
-  for (uint32_t i = 0; i < 32; i++) {
-    unsigned value = 0;
-    sscanf(hex + 2 * i, "%2x", &value);
-    out[i] = static_cast<uint8_t>(value);
-  }
-}
-
 std::string to_hex(const uint8_t *data, size_t size) {
   std::string text;
   char pair[3];
@@ -232,9 +224,9 @@ void check_outputs(uint32_t random_cases) {
   check_bindings();
   for (const rfc7748_vector &v : rfc7748_vectors) {
     uint8_t n[32], u[32], want[32];
-    from_hex(v.scalar, n);
-    from_hex(v.u, u);
-    from_hex(v.result, want);
+    rfc7748_bytes(n, v.scalar);
+    rfc7748_bytes(u, v.u);
+    rfc7748_bytes(want, v.result);
     expect_all(n, u, want, "an RFC 7748 vector");
   }
   // The iterated vector: k = 9, u = 9; then k, u = X25519(k, u), k.
@@ -245,7 +237,7 @@ void check_outputs(uint32_t random_cases) {
       memcpy(u, k, 32);
       memcpy(k, next, 32);
       if (i == 1 || i == 1000) {
-        from_hex(i == 1 ? rfc7748_after_1 : rfc7748_after_1000, want);
+        rfc7748_bytes(want, i == 1 ? rfc7748_after_1 : rfc7748_after_1000);
         if (memcmp(k, want, 32) != 0) {
           fail(std::string(impl.name) + " fails the iterated RFC 7748 vector");
         }

@@ -3,10 +3,14 @@
  * computations (the second u-coordinate has bit 255 set), and the iteration
  * that starts from k = u = 9 and feeds each result back as the next k, with
  * the old k as the next u. Plain C, shared by the tests, the benchmark and
- * the package's consumer programs.
+ * the package's consumer programs, with the reader that turns a vector's 64
+ * hex digits into its 32 bytes.
  */
 #ifndef RFC7748_VECTORS_H
 #define RFC7748_VECTORS_H
+
+#include <stdint.h>
+#include <stdio.h>
 
 struct rfc7748_vector {
   const char *scalar;
@@ -29,5 +33,14 @@ static const char rfc7748_after_1000[] =
     "684cf59ba83309552800ef566f2f4d3c1c3887c49360e3875f2eb94d99532c51";
 static const char rfc7748_after_1000000[] =
     "7c3911e0ab2586fd864497297e575e6f3bc601c0883c30df5f4dd2d24f665424";
+
+static inline void rfc7748_bytes(uint8_t out[32], const char *hex) {
+  int i;
+  for (i = 0; i < 32; i++) {
+    unsigned int byte = 0;
+    sscanf(hex + 2 * i, "%2x", &byte);
+    out[i] = (uint8_t)byte;
+  }
+}
 
 #endif

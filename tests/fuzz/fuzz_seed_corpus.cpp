@@ -16,6 +16,7 @@
 #include <fstream>
 #include <string>
 
+#include "rfc7748_vectors.h"
 #include "wycheproof_reader.h"
 
 namespace {
@@ -24,11 +25,7 @@ typedef std::array<uint8_t, 32> seed_bytes;
 
 seed_bytes seed_from_hex(const char *hex) {
   seed_bytes bytes{};
-  for (size_t i = 0; i < 32; i++) {
-    unsigned value = 0;
-    sscanf(hex + 2 * i, "%2x", &value);
-    bytes[i] = static_cast<uint8_t>(value);
-  }
+  rfc7748_bytes(bytes.data(), hex);
   return bytes;
 }
 
@@ -38,15 +35,10 @@ struct seed_pair {
   const char *u_hex;
 };
 
-// RFC 7748: the two vectors of section 5.2, the start of its iteration
-// (k = u = 9), and the key pairs of section 6.1, public and shared.
+// RFC 7748, besides the two vectors of section 5.2: the start of its
+// iteration (k = u = 9), and the key pairs of section 6.1, public and
+// shared.
 const seed_pair rfc_seeds[] = {
-    {"rfc7748-5.2-1",
-     "a546e36bf0527c9d3b16154b82465edd62144c0ac1fc5a18506a2244ba449ac4",
-     "e6db6867583030db3594c1a424b15f7c726624ec26b3353b10a903a6d0ab1c4c"},
-    {"rfc7748-5.2-2",
-     "4b66e9d4d1b4673c5ad22691957d6af5c11b6421e0ea01d42ca4169e7918ba0d",
-     "e5210f12786811d3f4b7959d0538ae2c31dbe7106fc03c3efc4cd549c715a493"},
     {"rfc7748-5.2-iteration",
      "0900000000000000000000000000000000000000000000000000000000000000",
      "0900000000000000000000000000000000000000000000000000000000000000"},
@@ -86,6 +78,11 @@ int main(int argc, char **argv) {
     std::filesystem::remove_all(argv[2]);
     std::filesystem::create_directories(directory);
     std::filesystem::create_directories(std::filesystem::path(argv[2]) / "new");
+    for (size_t i = 0; i < sizeof rfc7748_vectors / sizeof rfc7748_vectors[0]; i++) {
+      seed_write(directory / ("rfc7748-5.2-" + std::to_string(i + 1)),
+                 seed_from_hex(rfc7748_vectors[i].scalar),
+                 seed_from_hex(rfc7748_vectors[i].u));
+    }
     for (const seed_pair &seed : rfc_seeds) {
       seed_write(directory / seed.name, seed_from_hex(seed.scalar_hex),
                  seed_from_hex(seed.u_hex));

@@ -10,17 +10,9 @@
 
 #include "rfc7748_vectors.h"
 
-static void bytes_from_hex(byte32_t out, const char *hex) {
-  for (int i = 0; i < 32; i++) {
-    unsigned int byte = 0;
-    sscanf(hex + 2 * i, "%2x", &byte);
-    out[i] = (uint8_t)byte;
-  }
-}
-
 static int check(const char *name, const byte32_t got, const char *want_hex) {
   byte32_t want;
-  bytes_from_hex(want, want_hex);
+  rfc7748_bytes(want, want_hex);
   if (memcmp(got, want, sizeof want) == 0) return 1;
   fprintf(stderr, "C consumer: %s does not match RFC 7748\n", name);
   return 0;
@@ -30,8 +22,8 @@ static int check_vectors(void) {
   int ok = 1;
   for (size_t i = 0; i < sizeof rfc7748_vectors / sizeof rfc7748_vectors[0]; i++) {
     byte32_t scalar, u, out;
-    bytes_from_hex(scalar, rfc7748_vectors[i].scalar);
-    bytes_from_hex(u, rfc7748_vectors[i].u);
+    rfc7748_bytes(scalar, rfc7748_vectors[i].scalar);
+    rfc7748_bytes(u, rfc7748_vectors[i].u);
     curve25519(out, scalar, u);
     ok &= check("curve25519", out, rfc7748_vectors[i].result);
     memset(out, 0, sizeof out);

@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <string>
 
 #include "rfc7748_vectors.h"
 
@@ -16,9 +15,7 @@ using bytes = std::array<uint8_t, 32>;
 
 bytes bytes_from_hex(const char *hex) {
   bytes out{};
-  for (size_t i = 0; i < out.size(); ++i) {
-    out[i] = static_cast<uint8_t>(std::stoul(std::string(hex + 2 * i, 2), nullptr, 16));
-  }
+  rfc7748_bytes(out.data(), hex);
   return out;
 }
 
