@@ -153,7 +153,8 @@ ls ./*.key.* >/dev/null 2>&1 && fail "genkey left temporary files: $(ls ./*.key.
 for command in "" genkey pubkey shared; do
   run empty $command --help
   check "$command --help" 0 "$(cat out)" ""
-  head -n 1 out | grep -q "^Usage: x25519 ${command:-COMMAND}" || fail "$command --help: first line $(head -n 1 out)"
+  first=$(head -n 1 out)
+  [[ $first == "Usage: x25519 ${command:-COMMAND}"* ]] || fail "$command --help: first line $first"
   grep -q "^Exit status: 0 success, 1 .*, 2 usage error.$" out || fail "$command --help: no exit status"
 done
 run empty shared -h

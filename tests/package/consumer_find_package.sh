@@ -24,7 +24,8 @@ for program in consumer_c_shared consumer_cpp_shared consumer_c_static consumer_
     *_shared)
       grep -qx libcurve25519_basic.so.1 <<<"$needed" ||
         { echo "FAIL: $program does not need libcurve25519_basic.so.1" >&2; exit 1; }
-      ldd "$work/build/$program" | grep -q "=> $(realpath "$prefix")/$libdir/libcurve25519_basic.so.1 " ||
+      loaded=$(ldd "$work/build/$program")
+      grep -qF "=> $(realpath "$prefix")/$libdir/libcurve25519_basic.so.1 " <<<"$loaded" ||
         { echo "FAIL: $program does not load the installed library" >&2; exit 1; } ;;
     *_static)
       ! grep -q curve25519 <<<"$needed" ||

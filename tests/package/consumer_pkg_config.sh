@@ -19,7 +19,8 @@ vectors=-I$source_dir/../..   # the RFC 7748 vectors of the test suite
   -o "$work/consumer_cpp"
 for program in consumer_c consumer_cpp; do
   LD_LIBRARY_PATH=$prefix/$libdir "$work/$program"
-  objdump -p "$work/$program" | grep -q 'NEEDED *libcurve25519_basic.so.1$' ||
+  headers=$(objdump -p "$work/$program")
+  grep -q 'NEEDED *libcurve25519_basic.so.1$' <<<"$headers" ||
     { echo "FAIL: $program is not linked to libcurve25519_basic.so.1" >&2; exit 1; }
 done
 echo "pkg-config consumers pass"

@@ -30,7 +30,7 @@ done
   fail "libcurve25519_basic.so.$major does not link to libcurve25519_basic.so.$version"
 soname=$(objdump -p "$prefix/$libdir/libcurve25519_basic.so.$version" | awk '$1 == "SONAME" {print $2}')
 [ "$soname" = "libcurve25519_basic.so.$major" ] || fail "SONAME is '$soname'"
-"$prefix/bin/x25519" --version | grep -qx "x25519 (curve25519_basic) $version" ||
+[ "$("$prefix/bin/x25519" --version)" = "x25519 (curve25519_basic) $version" ] ||
   fail "the installed x25519 does not report version $version"
 
 if [ "$failures" -ne 0 ]; then
