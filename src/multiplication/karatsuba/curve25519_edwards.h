@@ -13,14 +13,17 @@
 // Wong, Carter and Dawson, "Twisted Edwards curves revisited" (2008), for
 // a = -1: complete, so that no input needs a case of its own.
 //
-// The scalar k (clamped: below 2^255) is written in 64 signed digits of
-// radix 16, k = sum e_i 16^i with e_i in [-8, 8). A constant table holds
-// j 16^(2r) B for rows r = 0..31 and j = 1..8, each in affine form as
-// (y + x, y - x, 2dxy), so that [k]B = 16 (sum over odd i) + (sum over
-// even i), each sum 32 additions of a selected entry. Per public key: 63
-// additions (the first odd digit's entry is converted, not added), 4
-// doublings and one inversion; 465 multiplications and 270 squarings in
-// all, against 1286 and 1274 for the ladder.
+// The scalar k (clamped: below 2^255, bit 254 set) is written in 52 signed
+// digits of radix 32, k = sum e_i 32^i with e_i in [-16, 16) and the last
+// in [0, 1]. A constant table holds j 32^(2r) B for rows r = 0..25 and
+// j = 1..16, each in affine form as (y + x, y - x, 2dxy), so that
+// [k]B = 32 (sum over odd i) + (sum over even i), each sum 26 additions of
+// an entry selected from its row. Per public key: 51 additions (the first
+// odd digit's entry is converted, not added), 5 doublings and one
+// inversion; 384 multiplications and 274 squarings in all, against 1286 and
+// 1274 for the ladder, and 832 entries scanned. Radix 16 would need 465
+// multiplications and 512 entries, radix 64 433 multiplications and 1376
+// entries: radix 32 costs the least.
 //
 // F provides, each writing through its first argument and accepting it
 // equal to an operand:
@@ -30,7 +33,7 @@
 //   add, sub, mul, square      as field_add, field_sub, field_mul,
 //   invert, carry (dst, ...)   field_square, field_invert, and the carry
 //                              chain on an element's own limbs
-//   select(entry, row, e)      entry = e 16^(2 row) B, for e in [-8, 8]
+//   select(entry, row, e)      entry = e 32^(2 row) B, for e in [-16, 16]
 #ifndef CURVE25519_EDWARDS_H
 #define CURVE25519_EDWARDS_H
 
@@ -40,8 +43,13 @@
 // field arithmetic, as the ladder step is, and called where needed.
 #define EDWARDS_STEP [[gnu::flatten, gnu::noinline]]
 
-constexpr uint32_t edwards_rows = 32;   // one per pair of radix-16 digits
-constexpr uint32_t edwards_entries = 8; // multiples 1..8 of each row's point
+// Bits per digit. 51 windows of 5 bits cover bits 0 to 254; the last of
+// them holds bit 254 and so is at least 16, which always carries into one
+// more digit.
+constexpr uint32_t edwards_window = 5;
+constexpr uint32_t edwards_digits = 52;
+constexpr uint32_t edwards_rows = edwards_digits / 2;  // a pair of digits each
+constexpr uint32_t edwards_entries = 1u << (edwards_window - 1);  // 1..16
 
 template <class F>
 struct edwards_point {
@@ -59,25 +67,30 @@ struct edwards_entry {
 // place, so that the caller can wipe it afterwards.
 template <class F>
 struct edwards_base_state {
-  typename F::digit digit[2 * edwards_rows];
+  typename F::digit digit[edwards_digits];
   edwards_entry<F> entry;
   edwards_point<F> point;
 };
 
-// The clamped scalar's 64 nibbles, recoded from the least significant up:
-// each digit t in [0, 16] (nibble plus carry) becomes ((t + 8) mod 16) - 8
-// in [-8, 7] and passes the carry (t + 8) div 16 on. The last digit keeps
-// its carry: bit 255 of a clamped scalar is clear, so it is at most 8. n
-// points to the scalar's 32 bytes, of type B; I is the type of the digits.
+// The clamped scalar's 52 windows of 5 bits, recoded from the least
+// significant up: each digit t in [0, 32] (window plus carry) becomes
+// ((t + 16) mod 32) - 16 in [-16, 15] and passes the carry (t + 16) div 32
+// on. The last digit is the carry out of bit 254 alone, 0 or 1. n points to
+// the scalar's 32 bytes, of type B; I is the type of the digits.
 template <class B, class I>
-constexpr void scalar_recode(I (&digit)[2 * edwards_rows], const B *n) {
-  for (uint32_t i = 0; i < 32; i++) {
-    digit[2 * i] = I(n[i] & 15);
-    digit[2 * i + 1] = I(n[i] >> 4);
+constexpr void scalar_recode(I (&digit)[edwards_digits], const B *n) {
+  constexpr int32_t half = 1 << (edwards_window - 1);
+  constexpr int32_t mask = (1 << edwards_window) - 1;
+  for (uint32_t i = 0; i < edwards_digits; i++) {
+    const uint32_t bit = edwards_window * i;
+    const uint32_t at = bit / 8;
+    const I low = at < 32 ? I(n[at]) : I(0);
+    const I high = at + 1 < 32 ? I(n[at + 1]) : I(0);
+    digit[i] = ((low | (high << 8)) >> (bit % 8)) & mask;
   }
-  for (uint32_t i = 0; i + 1 < 2 * edwards_rows; i++) {
-    const I carry = (digit[i] + 8) >> 4;
-    digit[i] = ((digit[i] + 8) & 15) - 8;
+  for (uint32_t i = 0; i + 1 < edwards_digits; i++) {
+    const I carry = (digit[i] + half) >> edwards_window;
+    digit[i] = ((digit[i] + half) & mask) - half;
     digit[i + 1] = digit[i + 1] + carry;
   }
 }
@@ -153,7 +166,7 @@ constexpr void edwards_from_entry(F &f, edwards_point<F> &r,
   f.set(r.Z, 4);
 }
 
-// p += sum of e_(2 row + parity) 16^(2 row) B over rows first..31. The last
+// p += sum of e_(2 row + parity) 32^(2 row) B over rows first..25. The last
 // addition leaves T out: a doubling or the conversion to u comes next.
 template <class F>
 EDWARDS_STEP constexpr void edwards_pass(F &f, edwards_base_state<F> &s,
@@ -189,9 +202,9 @@ constexpr void edwards_scalar_mult_base(F &f, typename F::element &u,
   f.select(s.entry, 0, s.digit[1]);
   edwards_from_entry(f, s.point, s.entry);
   edwards_pass(f, s, 1, 1);
-  edwards_double<F, false>(f, s.point, s.point);
-  edwards_double<F, false>(f, s.point, s.point);
-  edwards_double<F, false>(f, s.point, s.point);
+  for (uint32_t i = 0; i + 1 < edwards_window; i++) {
+    edwards_double<F, false>(f, s.point, s.point);
+  }
   edwards_double<F, true>(f, s.point, s.point);
   edwards_pass(f, s, 0, 0);
   edwards_to_u(f, u, s.point);
