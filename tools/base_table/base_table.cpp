@@ -1,6 +1,6 @@
 // Writes the library's fixed-base table, curve25519_base_table.inc, to
 // standard output: j 1024^r B for r = 0..25 and j = 1..16, in affine form
-// as (y + x, y - x, 2dxy) in canonical limbs. Everything is computed here
+// as (y + x, y - x, 2dxy) in carried limbs. Everything is computed here
 // with the library's own operations, which this program includes: the curve
 // constant d = -121665/121666, the base point from y = 4/5 (x the even
 // square root of (y^2 - 1) / (d y^2 + 1), the sign RFC 8032 chooses), its
@@ -155,21 +155,30 @@ curve curve_derive() {
   return c;
 }
 
-// The affine entry (y + x, y - x, 2dxy) of p, in canonical limbs.
+// The carried limbs of v, one fixed form of its value: the carry chain on
+// its canonical limbs, which leaves them in [-2^50, 2^50] as every
+// multiplication does.
+void field_fixed(field_t dst, const field_t v) {
+  field_t canonical;
+  byte32_t bytes;
+  field_canonical(canonical, v, bytes);
+  field_normalise(dst, canonical);
+}
+
+// The affine entry (y + x, y - x, 2dxy) of p.
 void entry_of(base_entry &q, const point &p, const curve &c) {
   field_t z, x, y, t, d2;
-  byte32_t bytes;
   field_invert(z, p.Z);
   field_mul(x, p.X, z);
   field_mul(y, p.Y, z);
   field_add(t, y, x);
-  field_canonical(q.yplusx, t, bytes);
+  field_fixed(q.yplusx, t);
   field_sub(t, y, x);
-  field_canonical(q.yminusx, t, bytes);
+  field_fixed(q.yminusx, t);
   field_add(d2, c.d, c.d);
   field_mul(t, x, y);
   field_mul(t, t, d2);
-  field_canonical(q.xy2d, t, bytes);
+  field_fixed(q.xy2d, t);
 }
 
 void point_neutral(point &p) {
@@ -185,8 +194,9 @@ void entry_print(const base_entry &q) {
   for (uint32_t k = 0; k < 3; k++) {
     printf("%s", k == 0 ? "        {" : "         ");
     for (uint32_t i = 0; i < 5; i++) {
-      printf("0x%013llx%s", static_cast<unsigned long long>(elements[k][i]),
-             i < 4 ? ", " : "");
+      const int64_t v = elements[k][i];
+      printf("%s0x%013llx%s", v < 0 ? "-" : "",
+             static_cast<unsigned long long>(v < 0 ? -v : v), i < 4 ? ", " : "");
     }
     printf("%s\n", k < 2 ? "," : ", 0},");
   }
@@ -203,8 +213,8 @@ int main() {
       "own\n// field operations; a test generates it again and compares. Do "
       "not edit.\n//\n// edwards_base_table[r][j - 1] = j 1024^r B for r = "
       "0..%u and j = 1..%u, in\n// affine form: the 15 limbs of y + x, y - x "
-      "and 2dxy, each canonical (limbs\n// in [0, 2^51), value below p), and "
-      "a zero. %u rows of %u entries, %zu\n// bytes.\n",
+      "and 2dxy, each carried from its\n// canonical limbs (into [-2^50, "
+      "2^50]), and a zero. %u rows of %u entries,\n// %zu bytes.\n",
       edwards_rows - 1, edwards_entries, edwards_rows, edwards_entries,
       sizeof(int64_t) * edwards_rows * edwards_entries * 16);
   printf("alignas(16) static constexpr int64_t\n"

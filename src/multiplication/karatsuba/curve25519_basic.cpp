@@ -627,7 +627,10 @@ X25519_INLINE int64_t mask_equal(uint32_t a, uint32_t b) {
   return -static_cast<int64_t>((x - 1) >> 63);
 }
 
-// The library's operations as curve25519_edwards.h calls them.
+// The library's operations as curve25519_edwards.h calls them. In an
+// unnamed namespace, so that neither they nor the templates instantiated
+// with them have external linkage.
+namespace {
 struct field_ops {
   typedef field_t element;
   typedef int32_t digit;
@@ -663,6 +666,7 @@ struct field_ops {
   }
   static void select(edwards_entry<field_ops> &t, uint32_t row, int32_t e);
 };
+}  // namespace
 
 typedef edwards_entry<field_ops> base_entry;
 
