@@ -49,9 +49,8 @@ void command_genkey(const command_options &options) {
 void command_pubkey(const command_options &options) {
   secret key;
   key_io_read(key.bytes, options.key_file, options.format, "private key");
-  byte32_t base_point = {9};
   key_bytes public_key;
-  curve25519(public_key.data(), key.bytes.data(), base_point);
+  crypto_scalarmult_base(public_key.data(), key.bytes.data());
   key_io_write_stdout(codec_encode(public_key, options.format));
 }
 
