@@ -24,8 +24,8 @@
 
 namespace {
 
-// Room for the deepest build: Clang at -O0 under AddressSanitizer needs a
-// few tens of KiB for the work and the scrub together.
+// Room for the deepest build: under AddressSanitizer the scrub alone clears
+// 32 KiB.
 constexpr size_t stack_size = 128 * 1024;
 constexpr uint32_t runs = 4;
 // Any value that neither zero nor a pointer into the probe can take.

@@ -26,7 +26,7 @@ __extension__ typedef __int128 int128_t;
 // Unoptimised builds keep every value in memory anyway, and there forced
 // inlining only gives each inlined local a stack slot of its own: Clang at
 // -O0 then needs 15 KB of stack for one X25519, and 70 KB with
-// UndefinedBehaviorSanitizer, against 4 KB and 6 KB as plain calls. The
+// UndefinedBehaviorSanitizer, against 4 KB and 5.5 KB as plain calls. The
 // stack the entry points must clear afterwards (below) stays small, so
 // these builds call the operations instead. The limbs are the same either
 // way.
@@ -53,7 +53,9 @@ __extension__ typedef __int128 int128_t;
 // computation in a function that is never inlined, then clears the stack as
 // deep as that computation reached (stack_scrub, at the end of this file),
 // which also reaches the spill slots and saved registers that no name in the
-// source can.
+// source can. The ten temporaries of the ladder step are left to the scrub:
+// wiping them by name after each of the 255 steps would add about 1% to the
+// instructions of an X25519, for bytes the scrub clears anyway.
 //
 // A plain memset of a buffer that is never read again is a dead store, and
 // optimisers remove it. Here the memset is followed by an empty assembler
