@@ -40,8 +40,14 @@
 #include <stdint.h>
 
 // Each pass and each doubling is compiled once as one block of straight-line
-// field arithmetic, as the ladder step is, and called where needed.
+// field arithmetic, as the ladder step is, and called where needed. Not in
+// an unoptimised build, which gains no speed from it: there every inlined
+// operation keeps a stack frame of its own, and a pass would need 12 KB.
+#if defined(__OPTIMIZE__)
 #define EDWARDS_STEP [[gnu::flatten, gnu::noinline]]
+#else
+#define EDWARDS_STEP [[gnu::noinline]]
+#endif
 
 // Bits per digit. 51 windows of 5 bits cover bits 0 to 254; the last of
 // them holds bit 254 and so is at least 16, which always carries into one
