@@ -264,7 +264,8 @@ void expect_public_keys(const uint8_t n[32], const uint8_t *expected,
 void check_bindings() {
   Dl_info ours, ours_base, theirs, theirs_generic, theirs_base;
   if (dladdr(reinterpret_cast<void *>(&crypto_scalarmult), &ours) == 0 ||
-      dladdr(reinterpret_cast<void *>(&crypto_scalarmult_base), &ours_base) == 0 ||
+      dladdr(reinterpret_cast<void *>(&crypto_scalarmult_base), &ours_base) ==
+          0 ||
       dladdr(reinterpret_cast<void *>(sodium.scalarmult), &theirs) == 0 ||
       dladdr(reinterpret_cast<void *>(sodium.generic), &theirs_generic) == 0 ||
       dladdr(reinterpret_cast<void *>(sodium.base), &theirs_base) == 0) {
@@ -471,7 +472,8 @@ void row_public_key(benchmark::State &state, public_key_fn fn) {
 
 // The public-key rows, rotating among themselves as the X25519 rows do.
 void register_public_key_rows(uint32_t round) {
-  constexpr uint32_t count = sizeof(public_key_rows) / sizeof(public_key_rows[0]);
+  constexpr uint32_t count =
+      sizeof(public_key_rows) / sizeof(public_key_rows[0]);
   for (uint32_t k = 0; k < count; k++) {
     const public_key_row_t &row = public_key_rows[(k + round) % count];
     const std::string name =

@@ -25,7 +25,7 @@
 namespace {
 
 // Room for the deepest build: under AddressSanitizer the scrub alone clears
-// 32 KiB.
+// 64 KiB.
 constexpr size_t stack_size = 128 * 1024;
 constexpr uint32_t runs = 4;
 // Any value that neither zero nor a pointer into the probe can take.

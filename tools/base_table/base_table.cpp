@@ -195,8 +195,9 @@ void entry_print(const base_entry &q) {
     printf("%s", k == 0 ? "        {" : "         ");
     for (uint32_t i = 0; i < 5; i++) {
       const int64_t v = elements[k][i];
-      printf("%s0x%013llx%s", v < 0 ? "-" : "",
-             static_cast<unsigned long long>(v < 0 ? -v : v), i < 4 ? ", " : "");
+      const unsigned long long magnitude = static_cast<unsigned long long>(
+          v < 0 ? -v : v);
+      printf("%s0x%013llx%s", v < 0 ? "-" : "", magnitude, i < 4 ? ", " : "");
     }
     printf("%s\n", k < 2 ? "," : ", 0},");
   }
