@@ -52,7 +52,7 @@ std::optional<std::string_view> key_file_unreplaceable(const key_file_place &pla
   struct stat status;
   if (fstatat(place.directory.fd, place.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
     if (errno == ENOENT) return std::nullopt;
-    key_file_fail("cannot replace", path, errno);
+    key_file_fail("cannot create", path, errno);
   }
   mode_t type = status.st_mode & S_IFMT;
   if (type == S_IFREG || type == S_IFLNK) return std::nullopt;
