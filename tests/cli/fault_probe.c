@@ -19,10 +19,15 @@ static int probe_fault_is(const char *name) {
   return faults && strstr(faults, name) != NULL;
 }
 
-static int probe_openat(int directory, const char *path, int flags, va_list rest) {
+int openat(int directory, const char *path, int flags, ...) {
   mode_t mode = 0;
   int unnamed = (flags & O_TMPFILE) == O_TMPFILE;
-  if ((flags & O_CREAT) || unnamed) mode = (mode_t)va_arg(rest, int);
+  if ((flags & O_CREAT) || unnamed) {
+    va_list rest;
+    va_start(rest, flags);
+    mode = (mode_t)va_arg(rest, int);
+    va_end(rest);
+  }
   if (unnamed && probe_fault_is("no-tmpfile")) {
     errno = EOPNOTSUPP;
     return -1;
@@ -30,21 +35,9 @@ static int probe_openat(int directory, const char *path, int flags, va_list rest
   return (int)syscall(SYS_openat, directory, path, flags, mode);
 }
 
-int openat(int directory, const char *path, int flags, ...) {
-  va_list rest;
-  va_start(rest, flags);
-  int fd = probe_openat(directory, path, flags, rest);
-  va_end(rest);
-  return fd;
-}
-
-int openat64(int directory, const char *path, int flags, ...) {
-  va_list rest;
-  va_start(rest, flags);
-  int fd = probe_openat(directory, path, flags, rest);
-  va_end(rest);
-  return fd;
-}
+/* The same function under the name that builds with 64-bit file offsets
+ * on 32-bit systems call. */
+int openat64(int directory, const char *path, int flags, ...) __attribute__((alias("openat")));
 
 int fsync(int fd) {
   if (probe_fault_is("kill-at-fsync")) raise(SIGKILL);

@@ -153,10 +153,19 @@ x25519_keys() {
   echo "openssl: $rounds key pairs of x25519, raw, public key and secret alike"
 }
 
+# With a.pem, a private key, and b.pub.pem, the peer's public key, in PEM
+# files: x25519 computes the secret that OpenSSL derives from them.
+compare_pem_secret() {
+  local name=$1 ours theirs
+  ours=$("$x25519" shared --key a.pem --peer b.pub.pem)
+  theirs=$(openssl pkeyutl -derive -inkey a.pem -peerkey b.pub.pem | base64 -w0)
+  [ "$ours" = "$theirs" ] || fail "$name: x25519 shared $ours, openssl pkeyutl -derive $theirs"
+}
+
 # OpenSSL's PEM files, read by x25519: the public key x25519 writes is the
 # file `openssl pkey -pubout` writes, and the secrets agree.
 openssl_pem_keys() {
-  local i ours theirs
+  local i
   for ((i = 0; i < rounds; i++)); do
     openssl genpkey -algorithm X25519 -out a.pem
     openssl genpkey -algorithm X25519 -out b.pem
@@ -164,9 +173,7 @@ openssl_pem_keys() {
     openssl pkey -in b.pem -pubout -out b.pub.pem
     "$x25519" pubkey --pem --key a.pem >ours.pub.pem
     cmp -s ours.pub.pem a.pub.pem || fail "x25519 pubkey --pem $(cat ours.pub.pem), OpenSSL $(cat a.pub.pem)"
-    ours=$("$x25519" shared --key a.pem --peer b.pub.pem)
-    theirs=$(openssl pkeyutl -derive -inkey a.pem -peerkey b.pub.pem | base64 -w0)
-    [ "$ours" = "$theirs" ] || fail "PEM keys of OpenSSL: x25519 shared $ours, openssl pkeyutl -derive $theirs"
+    compare_pem_secret "PEM keys of OpenSSL"
   done
   echo "openssl: $((2 * rounds)) PEM private keys of OpenSSL read by x25519"
 }
@@ -174,7 +181,7 @@ openssl_pem_keys() {
 # x25519's PEM files, read by OpenSSL: `openssl pkey` writes them again
 # byte for byte, its public key is x25519's, and the secrets agree.
 x25519_pem_keys() {
-  local i ours theirs key
+  local i key
   for ((i = 0; i < rounds; i++)); do
     for key in a b; do
       "$x25519" genkey --pem --out "$key.pem" --force
@@ -187,9 +194,7 @@ x25519_pem_keys() {
       openssl pkey -pubin -in "$key.pub.pem" -out "$key.pub.again.pem"
       cmp -s "$key.pub.pem" "$key.pub.again.pem" || fail "openssl pkey -pubin rewrote $(cat "$key.pub.pem")"
     done
-    ours=$("$x25519" shared --key a.pem --peer b.pub.pem)
-    theirs=$(openssl pkeyutl -derive -inkey a.pem -peerkey b.pub.pem | base64 -w0)
-    [ "$ours" = "$theirs" ] || fail "PEM keys of x25519: x25519 shared $ours, openssl pkeyutl -derive $theirs"
+    compare_pem_secret "PEM keys of x25519"
   done
   echo "openssl: $((2 * rounds)) PEM private keys of x25519 read by OpenSSL"
 }

@@ -55,7 +55,8 @@ block, as 'openssl genpkey -algorithm X25519' writes it.
 Options:
   --hex                  read and write 64 hexadecimal digits instead of base64
   --pem                  write a PEM block (PUBLIC KEY), as 'openssl pkey
-                         -pubout' does
+                         -pubout' does; --hex then applies to the private
+                         key only
   --key FILE             read the private key from FILE
   -h, --help             print this help
 
