@@ -21,8 +21,9 @@ namespace {
 constexpr int temporary_attempts = 100;
 constexpr size_t temporary_suffix = 7;  // '.' and six letters or digits
 
-[[noreturn]] void key_file_fail(const std::string &what, const std::string &path, int error) {
-  throw failure{exit_bad_input, what + " '" + path + "': " + failure_reason(error)};
+// Callers read errno into error first: building the strings may change it.
+[[noreturn]] void key_file_fail(const char *what, const std::string &path, int error) {
+  throw failure{exit_bad_input, what + (" '" + path + "': ") + failure_reason(error)};
 }
 
 // The directory that is to hold the file, open for the *at calls, and the
@@ -42,7 +43,8 @@ key_file_place::key_file_place(const std::string &path) {
   name = slash == std::string::npos ? path : path.substr(slash + 1);
   if (name.empty()) key_file_fail("cannot create", path, EISDIR);
   directory.fd = open(parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (directory.fd < 0) key_file_fail("cannot create", path, errno);
+  int error = errno;
+  if (directory.fd < 0) key_file_fail("cannot create", path, error);
 }
 
 // What stands at the place, in words, when it is neither a regular file
@@ -51,8 +53,9 @@ std::optional<std::string_view> key_file_unreplaceable(const key_file_place &pla
                                                        const std::string &path) {
   struct stat status;
   if (fstatat(place.directory.fd, place.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
-    if (errno == ENOENT) return std::nullopt;
-    key_file_fail("cannot create", path, errno);
+    int error = errno;
+    if (error == ENOENT) return std::nullopt;
+    key_file_fail("cannot create", path, error);
   }
   mode_t type = status.st_mode & S_IFMT;
   if (type == S_IFREG || type == S_IFLNK) return std::nullopt;
@@ -68,9 +71,10 @@ std::optional<std::string_view> key_file_unreplaceable(const key_file_place &pla
 // kernel or the file system cannot make one.
 int key_file_open_unnamed(const key_file_place &place, const std::string &path) {
   int fd = openat(place.directory.fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  int error = errno;
   if (fd >= 0) return fd;
-  if (errno == EOPNOTSUPP || errno == EISDIR) return -1;
-  key_file_fail("cannot create", path, errno);
+  if (error == EOPNOTSUPP || error == EISDIR) return -1;
+  key_file_fail("cannot create", path, error);
 }
 
 // Writes text into fd and syncs it to the disk; returns 0 or an errno.
@@ -81,7 +85,8 @@ int key_file_fill(int fd, std::string_view text) {
 }
 
 // Gives the unnamed file fd the name `name` in the directory; returns 0 or
-// an errno. AT_EMPTY_PATH needs a capability; /proc/self/fd does not.
+// an errno. Older kernels allow AT_EMPTY_PATH only with CAP_DAC_READ_SEARCH;
+// the file's link in /proc/self/fd needs none.
 int key_file_link(int fd, const key_file_place &place, const std::string &name) {
   if (linkat(fd, "", place.directory.fd, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
   char self[32];
