@@ -10,7 +10,7 @@
 # it exits 77, which CTest reports as skipped.
 # Usage: debian_install.sh WORK_DIR VERSION C_COMPILER CXX_COMPILER
 set -euo pipefail
-work=$1 version=$2 cc=$3 cxx=$4
+work=$(realpath "$1") version=$2 cc=$3 cxx=$4
 here=$(dirname "$(realpath "$0")")
 major=${version%%.*}
 packages=(libcurve25519-basic$major libcurve25519-basic-dev curve25519-basic-tools)
@@ -25,18 +25,31 @@ skip() {
 }
 [ "$(id -u)" -eq 0 ] || skip "installing packages needs root"
 command -v apt-get >/dev/null || skip "apt-get is missing"
-exec 9>"/run/lock/curve25519-basic-package-test.lock" 2>/dev/null ||
-  exec 9>"${TMPDIR:-/tmp}/curve25519-basic-package-test.lock"
+lock_dir=/run/lock
+[ -d "$lock_dir" ] && [ -w "$lock_dir" ] || lock_dir=${TMPDIR:-/tmp}
+exec 9>"$lock_dir/curve25519-basic-package-test.lock"
 flock -w 600 9 || skip "another run of this test holds the lock"
+# Whether dpkg knows package $1 in any state but not installed at all.
+installed() {
+  local status
+  status=$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null) || return 1
+  [[ $status != *not-installed ]]
+}
 for package in "${packages[@]}"; do
-  if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed'; then
-    skip "$package is installed already; this test installs and removes it itself"
-  fi
+  ! installed "$package" || skip "$package is installed already; this test installs and removes it itself"
 done
 
 # apt-get waits for dpkg's lock, which other installs on the machine may hold.
+: >"$work/apt.log"
 apt_get() { apt-get -y -qq -o DPkg::Lock::Timeout=300 "$@" >>"$work/apt.log" 2>&1; }
-remove() { apt_get purge "${packages[@]}" || { cat "$work/apt.log" >&2; return 1; }; }
+# Purges those of the packages that are installed.
+remove() {
+  local present=() package
+  for package in "${packages[@]}"; do
+    if installed "$package"; then present+=("$package"); fi
+  done
+  [ ${#present[@]} -eq 0 ] || apt_get purge "${present[@]}" || { cat "$work/apt.log" >&2; return 1; }
+}
 
 failures=0
 fail() {
@@ -60,7 +73,8 @@ apt_get install --no-install-recommends "${debs[@]}" || { cat "$work/apt.log" >&
 
 [ "$(/usr/bin/x25519 --version)" = "x25519 (curve25519_basic) $version" ] ||
   fail "/usr/bin/x25519 does not report version $version"
-ldconfig -p | grep -q "libcurve25519_basic.so.$major " ||
+cache=$(ldconfig -p)
+grep -q "libcurve25519_basic.so.$major " <<<"$cache" ||
   fail "the loader's cache lacks libcurve25519_basic.so.$major: the ldconfig trigger did not run"
 if command -v man >/dev/null; then
   for page in x25519 crypto_scalarmult curve25519; do
@@ -74,8 +88,7 @@ bash "$here/consumer_pkg_config.sh" /usr "lib/$multiarch" "$work/pkg_config" "$v
 trap - EXIT
 remove
 for package in "${packages[@]}"; do
-  ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'installed' ||
-    fail "$package is still installed after the purge"
+  ! installed "$package" || fail "$package is still installed after the purge"
 done
 existing_after=$(existing)
 if [ "$existing_after" != "$existing_before" ]; then
