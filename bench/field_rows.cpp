@@ -71,6 +71,14 @@ void random_element(uint64_t &state, field_t dst) {
   field_mul(dst, a, b);
 }
 
+// The TSC cycles since `start`, per iteration, as the row's counter.
+void cycles_record(benchmark::State &state, uint64_t start) {
+  const uint64_t cycles = tsc_now() - start;
+  state.counters["cycles"] =
+      benchmark::Counter(static_cast<double>(cycles),
+                         benchmark::Counter::kAvgIterations);
+}
+
 // Times `op` on a dependent chain (each result is the next operand), so a
 // row gives the latency that the ladder sees. Cycles come from the TSC.
 template <typename Op>
@@ -84,10 +92,7 @@ void time_chain(benchmark::State &state, Op op) {
     op(x, y);
     benchmark::DoNotOptimize(x);
   }
-  const uint64_t cycles = tsc_now() - start;
-  state.counters["cycles"] =
-      benchmark::Counter(static_cast<double>(cycles),
-                         benchmark::Counter::kAvgIterations);
+  cycles_record(state, start);
 }
 
 void row_field_mul(benchmark::State &state) {
@@ -134,10 +139,17 @@ void row_ladder_step(benchmark::State &state) {
     benchmark::DoNotOptimize(x_2);
     benchmark::DoNotOptimize(z_2);
   }
-  const uint64_t cycles = tsc_now() - start;
-  state.counters["cycles"] =
-      benchmark::Counter(static_cast<double>(cycles),
-                         benchmark::Counter::kAvgIterations);
+  cycles_record(state, start);
+}
+
+// The scrub that ends every entry point, alone: its ratio to one X25519 is
+// what clearing the stack costs.
+void row_stack_scrub(benchmark::State &state) {
+  const uint64_t start = tsc_now();
+  for (auto _ : state) {
+    stack_scrub();
+  }
+  cycles_record(state, start);
 }
 
 }  // namespace
@@ -158,6 +170,7 @@ void register_field_rows(uint32_t round) {
       {"field_mul_a24", row_field_mul_a24},
       {"field_invert", row_field_invert},
       {"ladder_step", row_ladder_step},
+      {"stack_scrub", row_stack_scrub},
   };
   for (const row_t &row : rows) {
     const std::string name =

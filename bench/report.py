@@ -19,7 +19,7 @@ X25519_ROWS = [
     ("x25519_this_library_native", "this library, -march=native"),
 ]
 FIELD_ROWS = ["field_mul_karatsuba", "field_mul_schoolbook", "field_square",
-              "field_mul_a24", "field_invert", "ladder_step"]
+              "field_mul_a24", "field_invert", "ladder_step", "stack_scrub"]
 RATIOS = [
     ("x25519_this_library", "x25519_openssl"),
     ("x25519_this_library", "x25519_libsodium"),
@@ -27,6 +27,7 @@ RATIOS = [
     ("x25519_this_library_native", "x25519_libsodium"),
     ("x25519_this_library_native", "x25519_this_library"),
     ("field_mul_karatsuba", "field_mul_schoolbook"),
+    ("stack_scrub", "x25519_this_library"),
 ]
 TO_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 

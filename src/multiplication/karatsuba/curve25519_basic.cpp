@@ -19,17 +19,59 @@ __extension__ typedef __int128 int128_t;
 // The building blocks (carry chain, fold, Karatsuba blocks, addition,
 // subtraction, swap) are always inlined into the operations that call
 // them, so that accumulators and limbs stay in registers instead of passing
-// through memory.
+// through memory. The ladder step inlines every operation it calls, so that
+// all eighteen form one block of straight-line code; the inversion chain
+// calls them instead, which keeps its code small.
+//
+// Unoptimised builds keep every value in memory anyway, and there forced
+// inlining only gives each inlined local a stack slot of its own: Clang at
+// -O0 then needs 15 KB of stack for one X25519, and 70 KB with
+// UndefinedBehaviorSanitizer, against 4 KB and 5.5 KB as plain calls. The
+// stack the entry points must clear afterwards (below) stays small, so
+// these builds call the operations instead. The limbs are the same either
+// way.
+#if defined(__OPTIMIZE__)
 #define X25519_INLINE [[gnu::always_inline]] static inline
-// The ladder step inlines every operation it calls, so that all eighteen
-// form one block of straight-line code; the inversion chain calls them
-// instead, which keeps its code small.
 #define X25519_FLATTEN [[gnu::flatten]] static inline
+#else
+#define X25519_INLINE static inline
+#define X25519_FLATTEN static inline
+#endif
 // Every loop over the five limbs is unrolled completely, whatever the
 // optimisation level: GCC otherwise keeps some of them as loops, or
 // vectorises them, and then holds the limbs in memory rather than in
 // registers (13% slower ladder steps at -O3, twice as slow at -O2).
 #define X25519_UNROLL _Pragma("GCC unroll 5")
+
+// ---------------------------------------------------------------------------
+// Wiping secrets
+//
+// A call leaves its stack behind as it was: the clamped scalar, the limbs of
+// the ladder and of the inversion chain, and whatever the compiler spilled
+// or saved there. Two measures clear it. Every buffer that holds a secret is
+// wiped by name when it is no longer needed; and each entry point runs its
+// computation in a function that is never inlined, then clears the stack as
+// deep as that computation reached (stack_scrub, at the end of this file),
+// which also reaches the spill slots and saved registers that no name in the
+// source can. The ten temporaries of the ladder step are left to the scrub:
+// wiping them by name after each of the 255 steps would add about 1% to the
+// instructions of an X25519, for bytes the scrub clears anyway.
+//
+// A plain memset of a buffer that is never read again is a dead store, and
+// optimisers remove it. Here the memset is followed by an empty assembler
+// statement that takes the buffer's address and may read any memory, so the
+// compiler has to assume the zeros are read and must write them.
+
+X25519_INLINE void secret_wipe_bytes(void *buffer, size_t size) {
+  memset(buffer, 0, size);
+  __asm__ __volatile__("" : : "r"(buffer) : "memory");
+}
+
+// Wipes each of the arrays or variables given, whole.
+template <typename... Buffers>
+X25519_INLINE void secret_wipe(Buffers &...buffers) {
+  (secret_wipe_bytes(&buffers, sizeof buffers), ...);
+}
 
 // ---------------------------------------------------------------------------
 // Field elements: addition and subtraction
@@ -406,6 +448,9 @@ static void field_invert(field_t dst, const field_t src) {
   field_square(t0, t1);                  // 2^254 - 2^4
   field_square(t1, t0);                  // 2^255 - 2^5
   field_mul(dst, t1, z11);               // 2^255 - 21
+
+  // Every intermediate power is as secret as z itself.
+  secret_wipe(z2, z9, z11, z2_5_0, z2_10_0, z2_20_0, z2_50_0, z2_100_0, t0, t1);
 }
 
 // ---------------------------------------------------------------------------
@@ -602,12 +647,18 @@ static void curve_scalar_mult(field_t dst, const byte32_t n, const field_t P) {
 
   field_invert(z_2, z_2);
   field_mul(dst, x_2, z_2);
+
+  secret_wipe(x_1, x_2, z_2, x_3, z_3, swap);
 }
 
 // ---------------------------------------------------------------------------
 // Entry points
 
-extern "C" void curve25519(byte32_t dst, byte32_t n, byte32_t P) {
+// The whole computation of curve25519, in a frame of its own: it is never
+// inlined, so every byte of stack it uses, named or spilled, lies in the
+// range that stack_scrub clears once it has returned.
+[[gnu::noinline]] static void x25519_work(byte32_t dst, const byte32_t n,
+                                          const byte32_t P) {
   byte32_t scalar;
   field_t base;
   field_t result;
@@ -616,6 +667,43 @@ extern "C" void curve25519(byte32_t dst, byte32_t n, byte32_t P) {
   decode_point(base, P);
   curve_scalar_mult(result, scalar, base);
   encode_point(dst, result);
+
+  secret_wipe(scalar, base, result);
+}
+
+// How deep the scrub clears: at least as deep as the work of an entry point
+// reaches below the frame that calls it, in every build. Optimised builds
+// reach about 1.7 KB, unoptimised ones up to 5.5 KB (Clang, -O0, with
+// either sanitizer): 8 KiB, some 230 cycles. AddressSanitizer keeps every
+// array in memory between redzones, and its optimised builds reach 23 KB
+// (Clang, -O2, with UndefinedBehaviorSanitizer too): 32 KiB there. The
+// residue test fails if the work ever reaches deeper than the scrub.
+#if defined(__SANITIZE_ADDRESS__)
+#define X25519_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define X25519_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(X25519_ADDRESS_SANITIZER)
+static constexpr size_t stack_scrub_size = 32768;
+#else
+static constexpr size_t stack_scrub_size = 8192;
+#endif
+
+// Clears the stack below the calling frame: its buffer occupies the stack
+// that the work, called from the same frame, used before it. Without
+// instrumentation, so that AddressSanitizer puts no redzones around the
+// buffer, whose bytes the memset would then miss.
+[[gnu::noinline]] __attribute__((no_sanitize("address"))) static void
+stack_scrub() {
+  uint8_t stack[stack_scrub_size];
+  secret_wipe(stack);
+}
+
+extern "C" void curve25519(byte32_t dst, byte32_t n, byte32_t P) {
+  x25519_work(dst, n, P);
+  stack_scrub();
 }
 
 extern "C" int crypto_scalarmult(byte32_t dst, const byte32_t n,

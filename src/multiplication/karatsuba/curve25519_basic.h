@@ -8,8 +8,10 @@
  * Callers who must refuse such peers compare the output with zero.
  *
  * The functions keep no state, allocate nothing and run in time that does
- * not depend on the scalar or the u-coordinate. They may be called from
- * any number of threads at once.
+ * not depend on the scalar or the u-coordinate. Before they return they
+ * clear the stack they used (some 8 KiB below the caller's frame), so that
+ * no secret outlives the call there. They may be called from any number of
+ * threads at once.
  */
 #ifndef CURVE25519_BASIC_H
 #define CURVE25519_BASIC_H

@@ -1,0 +1,69 @@
+# Builds of a check program by each compiler at each optimisation level.
+#
+# Some properties of the library belong to the machine code and not to the
+# source: no branch or memory index on a secret, no secret left on the
+# stack. A compiler may keep them at -O2 and lose them at -O0 or -Os, so
+# the checks of those properties run on every build a user could make, not
+# only on the one this tree is configured for. Each build is a custom
+# command that calls its compiler directly with explicit flags, whichever
+# compiler CMake was configured with.
+
+find_program(X25519_GXX g++)
+find_program(X25519_CLANGXX clang++)
+foreach(compiler X25519_GXX X25519_CLANGXX)
+  if(NOT ${compiler})
+    message(WARNING "${compiler} not found: its builds go unchecked")
+  endif()
+endforeach()
+
+# Every level a build type or a user's own flags commonly select.
+set(compiler_build_levels O0 O1 O2 O3 Os)
+
+# DWARF 4: the valgrind of Debian 12 cannot read the DWARF 5 that Clang 14
+# emits by default.
+set(compiler_build_flags -std=c++20 -DNDEBUG -gdwarf-4 -Wall -Wextra -Wpedantic)
+if(X25519_WERROR)
+  list(APPEND compiler_build_flags -Werror)
+endif()
+
+# compiler_build(<program> <compiler> <level> SOURCES <file>...
+#                [INCLUDES <dir>...] [DEPENDS <file>...])
+# Compiles each source as its own object and links them into
+# <binary dir>/<program>; a target of the same name builds it with ALL.
+function(compiler_build program compiler level)
+  cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "SOURCES;INCLUDES;DEPENDS")
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${program}.objects)
+  set(flags ${compiler_build_flags} -${level})
+  foreach(include ${arg_INCLUDES})
+    list(APPEND flags -I${include})
+  endforeach()
+  set(commands COMMAND ${CMAKE_COMMAND} -E make_directory ${dir})
+  set(objects)
+  foreach(source ${arg_SOURCES})
+    get_filename_component(stem ${source} NAME_WE)
+    list(APPEND commands COMMAND ${compiler} ${flags} -c ${source} -o ${dir}/${stem}.o)
+    list(APPEND objects ${dir}/${stem}.o)
+  endforeach()
+  add_custom_command(
+    OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${program}
+    ${commands}
+    COMMAND ${compiler} ${objects} -o ${CMAKE_CURRENT_BINARY_DIR}/${program}
+    DEPENDS ${arg_SOURCES} ${arg_DEPENDS}
+    COMMENT "Building ${program}"
+    VERBATIM)
+  add_custom_target(${program} ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/${program})
+endfunction()
+
+# compiler_builds_each(<function>): calls <function>(<suffix> <compiler>
+# <level>) once for every compiler found and every level, with suffixes
+# such as gcc_O2 and clang_Os.
+macro(compiler_builds_each function)
+  foreach(level ${compiler_build_levels})
+    if(X25519_GXX)
+      cmake_language(CALL ${function} gcc_${level} ${X25519_GXX} ${level})
+    endif()
+    if(X25519_CLANGXX)
+      cmake_language(CALL ${function} clang_${level} ${X25519_CLANGXX} ${level})
+    endif()
+  endforeach()
+endmacro()

@@ -1,0 +1,238 @@
+// Stack residue probe: what an entry point leaves behind on the stack.
+//
+// The entry point runs on a private stack painted with a fixed pattern,
+// once for each of several secret scalars and always with the same public
+// u-coordinate. Every word of that stack that differs between the runs
+// after they return depends on the secret; so does any 8-byte fragment of
+// the clamped scalar or of the output found on it. The probe reports both
+// and fails on either. It also measures how deep the entry point's work
+// reaches and how deep its scrub clears, and fails if the work ever
+// outgrows the scrub.
+//
+// Usage: residue_probe curve25519|crypto_scalarmult
+//
+// The probe includes the library source, as the unit tests do, so that it
+// can also run the work and the scrub on their own.
+
+#include "../../src/multiplication/karatsuba/curve25519_basic.cpp"
+
+#include "rfc7748_vectors.h"
+
+#include <stdio.h>
+#include <string.h>
+#include <ucontext.h>
+
+namespace {
+
+// Room for the deepest build: under AddressSanitizer the scrub alone clears
+// 32 KiB.
+constexpr size_t stack_size = 128 * 1024;
+constexpr uint32_t runs = 4;
+// Any value that neither zero nor a pointer into the probe can take.
+constexpr uint8_t paint = 0xa5;
+
+alignas(64) uint8_t private_stack[stack_size];
+uint8_t snapshots[runs][stack_size];
+
+// What the private stack runs: a call through an entry point, or a part of
+// it on its own, on buffers outside the private stack.
+struct probe_call {
+  void (*fn)(uint8_t *dst, const uint8_t *n, const uint8_t *u);
+  uint8_t *dst;
+  const uint8_t *n;
+  const uint8_t *u;
+};
+
+probe_call current;
+ucontext_t probe_context;
+ucontext_t caller_context;
+
+void call_curve25519(uint8_t *dst, const uint8_t *n, const uint8_t *u) {
+  curve25519(dst, const_cast<uint8_t *>(n), const_cast<uint8_t *>(u));
+}
+
+void call_crypto_scalarmult(uint8_t *dst, const uint8_t *n, const uint8_t *u) {
+  crypto_scalarmult(dst, n, u);
+}
+
+struct entry_point {
+  const char *name;
+  void (*fn)(uint8_t *, const uint8_t *, const uint8_t *);
+};
+
+const entry_point entry_points[] = {
+    {"curve25519", call_curve25519},
+    {"crypto_scalarmult", call_crypto_scalarmult},
+};
+
+void call_work(uint8_t *dst, const uint8_t *n, const uint8_t *u) {
+  x25519_work(dst, n, u);
+}
+
+void call_scrub(uint8_t *, const uint8_t *, const uint8_t *) { stack_scrub(); }
+
+const entry_point *entry_find(const char *name) {
+  for (const entry_point &e : entry_points) {
+    if (strcmp(name, e.name) == 0) {
+      return &e;
+    }
+  }
+  return nullptr;
+}
+
+void trampoline() { current.fn(current.dst, current.n, current.u); }
+
+// The context every run starts from, taken once: the registers that the
+// call's first frames save on the private stack then hold the same values in
+// every run, rather than whatever the probe's loop keeps in them.
+ucontext_t context_template;
+
+// In a function of its own, since getcontext returns twice for the compiler;
+// the context is only ever started through makecontext, never resumed here.
+[[gnu::noinline]] bool context_template_take() {
+  if (getcontext(&context_template) != 0) {
+    perror("getcontext");
+    return false;
+  }
+  return true;
+}
+
+// Runs the call on the freshly painted private stack and keeps a copy of
+// what it left there.
+bool stack_run(const probe_call &call, uint8_t *snapshot) {
+  memset(private_stack, paint, sizeof private_stack);
+  current = call;
+  probe_context = context_template;
+  probe_context.uc_stack.ss_sp = private_stack;
+  probe_context.uc_stack.ss_size = sizeof private_stack;
+  probe_context.uc_link = &caller_context;
+  makecontext(&probe_context, trampoline, 0);
+  if (swapcontext(&caller_context, &probe_context) != 0) {
+    perror("swapcontext");
+    return false;
+  }
+  memcpy(snapshot, private_stack, stack_size);
+  return true;
+}
+
+// Bytes from the top of the stack down to the deepest byte that is no longer
+// the paint.
+size_t stack_depth(const uint8_t *snapshot) {
+  for (size_t i = 0; i < stack_size; i++) {
+    if (snapshot[i] != paint) {
+      return stack_size - i;
+    }
+  }
+  return 0;
+}
+
+// The number of 8-byte fragments of secret found anywhere in snapshot.
+uint32_t fragments_found(const uint8_t *snapshot, const uint8_t secret[32]) {
+  uint32_t found = 0;
+  for (uint32_t start = 0; start + 8 <= 32; start++) {
+    if (memmem(snapshot, stack_size, secret + start, 8) != nullptr) {
+      found++;
+    }
+  }
+  return found;
+}
+
+// Seeded scalars, distinct in every byte.
+void scalar_make(uint8_t scalar[32], uint32_t run) {
+  uint64_t x = 0x9e3779b97f4a7c15u * (run + 1);
+  for (uint32_t i = 0; i < 32; i++) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    scalar[i] = static_cast<uint8_t>(x);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  const entry_point *const entry = argc == 2 ? entry_find(argv[1]) : nullptr;
+  if (entry == nullptr) {
+    fprintf(stderr, "usage: %s curve25519|crypto_scalarmult\n", argv[0]);
+    return 2;
+  }
+
+  if (!context_template_take()) {
+    return 2;
+  }
+
+  uint8_t u[32];
+  rfc7748_bytes(u, rfc7748_vectors[0].u);
+  uint8_t scalars[runs][32];
+  uint8_t clamped[runs][32];
+  uint8_t outputs[runs][32];
+  uint8_t input[32];
+  uint8_t output[32];
+  for (uint32_t r = 0; r < runs; r++) {
+    scalar_make(scalars[r], r);
+    memcpy(clamped[r], scalars[r], 32);
+    clamped[r][0] &= 248;
+    clamped[r][31] = static_cast<uint8_t>((clamped[r][31] & 127) | 64);
+    // The same buffers every run, so that the pointers the call leaves on
+    // the stack are the same too.
+    memcpy(input, scalars[r], 32);
+    if (!stack_run({entry->fn, output, input, u}, snapshots[r])) {
+      return 2;
+    }
+    memcpy(outputs[r], output, 32);
+  }
+
+  size_t depth = 0;
+  uint32_t differing = 0;
+  size_t deepest_differing = 0;
+  size_t shallowest_differing = stack_size;
+  for (size_t i = 0; i + 8 <= stack_size; i += 8) {
+    for (uint32_t r = 1; r < runs; r++) {
+      if (memcmp(snapshots[0] + i, snapshots[r] + i, 8) != 0) {
+        differing++;
+        if (stack_size - i > deepest_differing) {
+          deepest_differing = stack_size - i;
+        }
+        shallowest_differing = stack_size - i;
+        break;
+      }
+    }
+  }
+  uint32_t scalar_fragments = 0;
+  uint32_t output_fragments = 0;
+  for (uint32_t r = 0; r < runs; r++) {
+    const size_t d = stack_depth(snapshots[r]);
+    depth = d > depth ? d : depth;
+    scalar_fragments += fragments_found(snapshots[r], clamped[r]);
+    output_fragments += fragments_found(snapshots[r], outputs[r]);
+  }
+
+  // The entry point calls its work and then its scrub from one frame; here
+  // both run alone from the trampoline's frame, which stands in for it.
+  if (!stack_run({call_work, output, input, u}, snapshots[0])) {
+    return 2;
+  }
+  const size_t work_depth = stack_depth(snapshots[0]);
+  if (!stack_run({call_scrub, output, input, u}, snapshots[0])) {
+    return 2;
+  }
+  const size_t scrub_depth = stack_depth(snapshots[0]);
+
+  printf("%s: work reaches %zu bytes deep, the scrub clears %zu\n",
+         entry->name, work_depth, scrub_depth);
+  printf("%s: stack used %zu bytes; %u words differ between %u scalars",
+         entry->name, depth, differing, runs);
+  if (differing != 0) {
+    printf(" (at depths %zu to %zu)", shallowest_differing, deepest_differing);
+  }
+  printf("; fragments left: %u of the clamped scalar, %u of the output\n",
+         scalar_fragments, output_fragments);
+  if (work_depth > scrub_depth) {
+    printf("the work outgrows the scrub: stack_scrub_size needs %zu more bytes\n",
+           work_depth - scrub_depth);
+  }
+  return differing == 0 && scalar_fragments == 0 && output_fragments == 0 &&
+                 work_depth <= scrub_depth
+             ? 0
+             : 1;
+}
