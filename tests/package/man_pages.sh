@@ -38,13 +38,14 @@ for function in $functions; do
 done
 
 # The commands are the lines "  NAME ..." under "Commands:" in the tool's
-# help; the options are every --word or -x that any help text shows.
+# help; the options are those that begin a line of any help text's table of
+# options ("  -h, --help  ..."), not those of other programs it quotes.
 help=$("$x25519" --help)
 commands=$(awk '/^Commands:/ { inside = 1; next } /^$/ { inside = 0 } inside { print $1 }' <<<"$help")
 [ -n "$commands" ] || fail "found no command in x25519 --help"
 texts=$help
 for command in $commands; do texts+=$'\n'$("$x25519" "$command" --help); done
-options=$(grep -Eo -- '(^|[ [])--?[a-z][a-z-]*' <<<"$texts" | sed 's/^[ [] *//' | sort -u)
+options=$(sed -En 's/^  (-[a-z-]+(, -[a-z-]+)*).*/\1/p' <<<"$texts" | tr ',' '\n' | tr -d ' ' | sort -u)
 commands_section=$(section "$tool_page" COMMANDS)
 options_section=$(section "$tool_page" OPTIONS)
 for command in $commands; do
