@@ -1,5 +1,6 @@
-// Unit test of the x25519 tool's key codec: known encodings both ways, and
-// the exact message for each kind of malformed text.
+// Unit test of the x25519 tool's key codec: known encodings both ways, the
+// whitespace a key may be followed by, the exact message for each kind of
+// malformed text, and base64 of any length.
 #include "codec.h"
 
 #include <setjmp.h>
@@ -12,6 +13,8 @@ extern "C" {
 #include <cmocka.h>
 }
 
+#include <array>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -73,10 +76,18 @@ std::string codec_test_upper(std::string_view text) {
 }
 
 void codec_test_decodes_to(std::string_view text, key_format format, const key_bytes &want) {
-  key_bytes got{};
-  auto error = codec_decode(got, text, format);
-  assert_false(error.has_value());
-  assert_memory_equal(got.data(), want.data(), want.size());
+  for (key_kind kind : {key_kind::private_key, key_kind::public_key}) {
+    key_bytes got{};
+    auto error = codec_decode(got, text, format, kind);
+    if (error) fail_msg("'%s': %s", std::string(text).c_str(), error->c_str());
+    assert_memory_equal(got.data(), want.data(), want.size());
+  }
+}
+
+std::string codec_test_encode(const key_bytes &key, key_format format) {
+  secret_text text;
+  codec_encode(text, key, format);
+  return std::string(text.view());
 }
 
 void test_codec_round_trip(void **) {
@@ -85,8 +96,9 @@ void test_codec_round_trip(void **) {
     codec_test_decodes_to(pair.hex, key_format::hex, want);
     codec_test_decodes_to(codec_test_upper(pair.hex), key_format::hex, want);
     codec_test_decodes_to(pair.base64, key_format::base64, want);
-    assert_string_equal(codec_encode(want, key_format::hex).c_str(), std::string(pair.hex).c_str());
-    assert_string_equal(codec_encode(want, key_format::base64).c_str(),
+    assert_string_equal(codec_test_encode(want, key_format::hex).c_str(),
+                        std::string(pair.hex).c_str());
+    assert_string_equal(codec_test_encode(want, key_format::base64).c_str(),
                         std::string(pair.base64).c_str());
   }
 }
@@ -103,12 +115,13 @@ void test_codec_every_byte(void **) {
   for (int c = 0; c < 256; ++c) {
     char ch = static_cast<char>(c);
     key_bytes key{};
-    auto error = codec_decode(key, ch + base64_rest + "=", key_format::base64);
+    auto error =
+        codec_decode(key, ch + base64_rest + "=", key_format::base64, key_kind::public_key);
     size_t at = base64_alphabet.find(ch);
     assert_int_equal(error.has_value(), at == std::string_view::npos);
     if (!error) assert_int_equal(key[0], at << 2);
 
-    error = codec_decode(key, ch + hex_rest, key_format::hex);
+    error = codec_decode(key, ch + hex_rest, key_format::hex, key_kind::public_key);
     char lower = (ch >= 'A' && ch <= 'F') ? static_cast<char>(ch - 'A' + 'a') : ch;
     at = hex_alphabet.find(lower);
     assert_int_equal(error.has_value(), at == std::string_view::npos);
@@ -116,8 +129,27 @@ void test_codec_every_byte(void **) {
   }
 }
 
+// What `wg pubkey` accepts after a key, and so does the codec: any run of
+// whitespace. wg also takes a NUL there, which ends its C string; the
+// codec refuses it below.
+const std::string_view trailing_whitespace[] = {
+    " "sv, "\t"sv, "\n"sv, "\r\n"sv, "\n\n\n"sv, " \r\n\n"sv, "\v"sv, "\f"sv, "\n \n\t\r\n"sv,
+};
+
+void test_codec_trailing_whitespace(void **) {
+  for (const codec_pair &pair : round_trip_cases) {
+    key_bytes want = codec_test_bytes(pair.hex);
+    for (std::string_view space : trailing_whitespace) {
+      std::string base64_text = std::string(pair.base64) + std::string(space);
+      codec_test_decodes_to(base64_text, key_format::base64, want);
+      codec_test_decodes_to(std::string(pair.hex) + std::string(space), key_format::hex, want);
+    }
+  }
+}
+
 struct codec_error_case {
   key_format format;
+  key_kind kind;
   std::string_view text;
   const char *message;
 };
@@ -125,53 +157,133 @@ struct codec_error_case {
 #define ZERO_KEY_BASE64 "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA="
 #define ZERO_KEY_HEX "0000000000000000000000000000000000000000000000000000000000000000"
 
+constexpr key_format base64 = key_format::base64;
+constexpr key_format hex = key_format::hex;
+constexpr key_kind public_key = key_kind::public_key;
+constexpr key_kind private_key = key_kind::private_key;
+
+// Public keys: the message shows the byte at fault. Private keys: only
+// its position, since the byte may be part of the key in another form.
 const codec_error_case error_cases[] = {
-    {key_format::base64, ""sv, "empty input"},
-    {key_format::base64, "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA="sv,
+    {base64, public_key, ""sv, "empty input"},
+    {base64, public_key, " \n\r\n"sv, "empty input"},
+    {base64, public_key, "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA="sv,
      "wrong length: 43 base64 characters, expected 44"},
-    {key_format::base64, ZERO_KEY_BASE64 "A"sv, "wrong length: 45 base64 characters, expected 44"},
-    {key_format::base64, "AAAA!AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA="sv,
+    {base64, public_key, ZERO_KEY_BASE64 "A"sv, "wrong length: 45 base64 characters, expected 44"},
+    {base64, public_key, ZERO_KEY_BASE64 "A\n"sv,
+     "wrong length: 45 base64 characters, expected 44"},
+    {base64, public_key, "AAAA!AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA="sv,
      "not base64: unexpected character '!' at position 5"},
-    {key_format::base64, " AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA="sv,
+    {base64, public_key, " AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA="sv,
      "not base64: unexpected byte 0x20 at position 1"},
-    {key_format::base64, "AAAAAAAAAA\0AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA="sv,
+    {base64, public_key, "\n" ZERO_KEY_BASE64 ""sv,
+     "not base64: unexpected byte 0x0a at position 1"},
+    {base64, public_key, "AAAAAAAAAA\0AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA="sv,
      "not base64: unexpected byte 0x00 at position 11"},
-    {key_format::base64, "AAAA-AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA="sv,
+    {base64, public_key, "AAAA-AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA="sv,
      "not base64: unexpected character '-' at position 5"},
-    {key_format::base64, ZERO_KEY_BASE64 "\n" ZERO_KEY_BASE64 ""sv,
-     "trailing garbage after the key: byte 0x0a at position 45"},
-    {key_format::base64, ZERO_KEY_BASE64 "\r"sv,
-     "trailing garbage after the key: byte 0x0d at position 45"},
-    {key_format::base64, ZERO_KEY_BASE64 " x"sv,
-     "trailing garbage after the key: byte 0x20 at position 45"},
-    {key_format::base64, "AAAA=AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA="sv,
+    {base64, public_key, ZERO_KEY_BASE64 "\n" ZERO_KEY_BASE64 ""sv,
+     "trailing garbage after the key: character 'A' at position 46"},
+    {base64, public_key, ZERO_KEY_BASE64 " x"sv,
+     "trailing garbage after the key: character 'x' at position 46"},
+    {base64, public_key, ZERO_KEY_BASE64 "\r\n\r\n#\n"sv,
+     "trailing garbage after the key: character '#' at position 49"},
+    {base64, public_key, ZERO_KEY_BASE64 "\0"sv,
+     "trailing garbage after the key: byte 0x00 at position 45"},
+    {base64, public_key, ZERO_KEY_BASE64 "\n\0"sv,
+     "trailing garbage after the key: byte 0x00 at position 46"},
+    {base64, public_key, "AAAA=AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA="sv,
      "not base64: padding '=' at position 5"},
-    {key_format::base64, "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"sv,
+    {base64, public_key, "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"sv,
      "not base64: the 44th character must be the padding '='"},
-    {key_format::base64, "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAB="sv,
+    {base64, public_key, "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAB="sv,
      "not base64: the character before '=' has nonzero unused bits"},
-    {key_format::base64, "//////////////////////////////////////////9="sv,
+    {base64, public_key, "//////////////////////////////////////////9="sv,
      "not base64: the character before '=' has nonzero unused bits"},
-    {key_format::base64, ZERO_KEY_HEX ""sv,
+    {base64, public_key, ZERO_KEY_HEX ""sv,
      "wrong length: 64 base64 characters, expected 44 (a hexadecimal key needs --hex)"},
-    {key_format::hex, ""sv, "empty input"},
-    {key_format::hex, "000000000000000000000000000000000000000000000000000000000000000"sv,
+    {base64, public_key, ZERO_KEY_HEX "\r\n"sv,
+     "wrong length: 64 base64 characters, expected 44 (a hexadecimal key needs --hex)"},
+    {hex, public_key, ""sv, "empty input"},
+    {hex, public_key, "000000000000000000000000000000000000000000000000000000000000000"sv,
      "wrong length: 63 hex digits, expected 64"},
-    {key_format::hex, ZERO_KEY_HEX "00"sv, "wrong length: 66 hex digits, expected 64"},
-    {key_format::hex, "00g0000000000000000000000000000000000000000000000000000000000000"sv,
+    {hex, public_key, ZERO_KEY_HEX "00"sv, "wrong length: 66 hex digits, expected 64"},
+    {hex, public_key, "00g0000000000000000000000000000000000000000000000000000000000000"sv,
      "not hex: unexpected character 'g' at position 3"},
-    {key_format::hex, ZERO_KEY_HEX "\n"sv,
-     "trailing garbage after the key: byte 0x0a at position 65"},
-    {key_format::hex, ZERO_KEY_BASE64 ""sv, "not hex: unexpected character '=' at position 44"},
+    {hex, public_key, ZERO_KEY_HEX " 00"sv,
+     "trailing garbage after the key: character '0' at position 66"},
+    {hex, public_key, ZERO_KEY_BASE64 ""sv, "not hex: unexpected character '=' at position 44"},
+    {hex, public_key, "dwdtCnMYpX08FsFyUbJmRd9ML4frwJkqsXf7pR25LCo="sv,
+     "not hex: unexpected character 'w' at position 2"},
+    // The same faults in private keys.
+    {hex, private_key, "dwdtCnMYpX08FsFyUbJmRd9ML4frwJkqsXf7pR25LCo="sv,
+     "not hex: unexpected character at position 2"},
+    {hex, private_key, "00g0000000000000000000000000000000000000000000000000000000000000"sv,
+     "not hex: unexpected character at position 3"},
+    {hex, private_key, ZERO_KEY_HEX " 00"sv,
+     "trailing garbage after the key: character at position 66"},
+    {base64, private_key, "AAAA!AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA="sv,
+     "not base64: unexpected character at position 5"},
+    {base64, private_key, " AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA="sv,
+     "not base64: unexpected character at position 1"},
+    {base64, private_key, ZERO_KEY_BASE64 "\n" ZERO_KEY_BASE64 ""sv,
+     "trailing garbage after the key: character at position 46"},
+    {base64, private_key, ZERO_KEY_BASE64 "\0"sv,
+     "trailing garbage after the key: character at position 45"},
+    {base64, private_key, "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAB="sv,
+     "not base64: the character before '=' has nonzero unused bits"},
 };
 
 void test_codec_decode_errors(void **) {
   for (size_t i = 0; i < COUNT_OF(error_cases); ++i) {
     const codec_error_case &c = error_cases[i];
     key_bytes key{};
-    auto error = codec_decode(key, c.text, c.format);
-    assert_true(error.has_value());
+    auto error = codec_decode(key, c.text, c.format, c.kind);
+    if (!error) fail_msg("case %zu was accepted", i);
     assert_string_equal(error->c_str(), c.message);
+  }
+}
+
+// RFC 4648 section 10, the base64 of PEM bodies.
+struct codec_base64_case {
+  std::string_view bytes;
+  std::string_view text;
+};
+
+const codec_base64_case base64_cases[] = {
+    {""sv, ""sv},         {"f"sv, "Zg=="sv},         {"fo"sv, "Zm8="sv},
+    {"foo"sv, "Zm9v"sv},  {"foob"sv, "Zm9vYg=="sv},  {"fooba"sv, "Zm9vYmE="sv},
+    {"foobar"sv, "Zm9vYmFy"sv},
+};
+
+// Not canonical padded base64: a length that is no multiple of four, too
+// much or misplaced padding, nonzero unused bits, a foreign character.
+const std::string_view base64_rejected[] = {
+    "Zg"sv, "Zg="sv, "Zm9vY"sv, "Z==="sv, "===="sv, "Zh=="sv, "Zm9="sv, "Zg==Zg=="sv,
+    "Zm9v Zg=="sv, "Zm9\nv"sv, "Zm!v"sv,
+};
+
+void test_codec_base64_any_length(void **) {
+  for (const codec_base64_case &c : base64_cases) {
+    auto bytes = std::span(reinterpret_cast<const uint8_t *>(c.bytes.data()), c.bytes.size());
+    secret_text text;
+    codec_base64_encode(text, bytes);
+    assert_string_equal(std::string(text.view()).c_str(), std::string(c.text).c_str());
+    std::array<uint8_t, 8> out{};
+    auto count = codec_base64_decode(out, c.text);
+    assert_true(count.has_value());
+    assert_int_equal(*count, c.bytes.size());
+    assert_memory_equal(out.data(), c.bytes.data(), c.bytes.size());
+    // Exactly the room the bytes need is enough, and one byte less is not.
+    if (!c.bytes.empty()) {
+      assert_true(codec_base64_decode(std::span(out).first(c.bytes.size()), c.text).has_value());
+      auto short_by_one = std::span(out).first(c.bytes.size() - 1);
+      assert_false(codec_base64_decode(short_by_one, c.text).has_value());
+    }
+  }
+  for (std::string_view text : base64_rejected) {
+    std::array<uint8_t, 8> out{};
+    if (codec_base64_decode(out, text)) fail_msg("'%s' was accepted", std::string(text).c_str());
   }
 }
 
@@ -181,7 +293,9 @@ int main(void) {
   const struct CMUnitTest tests[] = {
       cmocka_unit_test(test_codec_round_trip),
       cmocka_unit_test(test_codec_every_byte),
+      cmocka_unit_test(test_codec_trailing_whitespace),
       cmocka_unit_test(test_codec_decode_errors),
+      cmocka_unit_test(test_codec_base64_any_length),
   };
   return cmocka_run_group_tests(tests, NULL, NULL);
 }

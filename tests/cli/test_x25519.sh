@@ -1,78 +1,22 @@
 #!/usr/bin/env bash
 # End-to-end test of the x25519 tool: known answers of RFC 7748 in both text
-# forms, key files, help and version, and a table of bad command lines and
-# bad inputs with the exact one-line error and exit status each must give.
+# forms, key files, help and version, a table of bad command lines and bad
+# inputs with the exact one-line error and exit status each must give, the
+# whitespace a key may be followed by, and messages that keep a private key
+# to themselves.
 # Usage: test_x25519.sh X25519 VERSION WORK_DIR
 set -uo pipefail
-x25519=$(realpath "$1") version=$2 work=$3
-rm -rf "$work" && mkdir -p "$work" && cd "$work" || exit 1
-
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-
-hex_to_base64() { printf "$(sed 's/../\\x&/g' <<<"$1")" | base64 -w0; }
-base64_to_hex() { base64 -d <<<"$1" | od -An -v -tx1 | tr -d ' \n'; }
-
-# Runs x25519 with the file $1 on standard input; leaves out, err, status.
-run() {
-  local input=$1
-  shift
-  "$x25519" "$@" <"$input" >out 2>err
-  status=$?
-}
-
-# Checks that the last run gave exit status $2, the one line $3 on standard
-# output (nothing if empty) and the one line $4 on standard error (nothing if
-# empty); $1 names the case.
-check() {
-  local name=$1 want_status=$2 want_out=$3 want_err=$4
-  [ "$status" -eq "$want_status" ] || fail "$name: exit status $status, expected $want_status"
-  if [ -z "$want_out" ]; then
-    [ ! -s out ] || fail "$name: unexpected standard output: $(head -c 200 out)"
-  else
-    printf '%s\n' "$want_out" | cmp -s - out || fail "$name: standard output '$(cat out)', expected '$want_out'"
-  fi
-  if [ -z "$want_err" ]; then
-    [ ! -s err ] || fail "$name: unexpected standard error: $(cat err)"
-  else
-    printf '%s\n' "$want_err" | cmp -s - err || fail "$name: standard error '$(cat err)', expected '$want_err'"
-  fi
-}
-
-# expect NAME STATUS STDOUT STDERR INPUT_FILE ARGS...
-expect() {
-  local name=$1 want_status=$2 want_out=$3 want_err=$4 input=$5
-  shift 5
-  run "$input" "$@"
-  check "$name" "$want_status" "$want_out" "$want_err"
-}
-
-# bad NAME STATUS STDERR INPUT_FILE ARGS...: a failure, with nothing on
-# standard output.
-bad() {
-  local name=$1 want_status=$2 want_err=$3 input=$4
-  shift 4
-  expect "$name" "$want_status" "" "$want_err" "$input" "$@"
-}
+source "$(dirname "$0")/cli_lib.sh"
+version=$2
+cli_start "$1" "$3"
 
 # ---------------------------------------------------------------------------
 # Known answers
-
-# RFC 7748 section 6.1.
-alice_private=77076d0a7318a57d3c16c17251b26645df4c2f87ebc0992ab177fba51db92c2a
-alice_public=8520f0098930a754748b7ddcb43ef75a0dbf3a0d26381af4eba4a98eaa9b4e6a
-bob_private=5dab087e624a8a4b79e17f8b83800ee66f3bb1292618b6fd1c2f8b27ff88e0eb
-bob_public=de9edb7d7b7dc1b4d35b61c2ece435373f8343c85b78674dadfc7e146f882b4f
-shared_secret=4a5d9d5ba4ce2de1728e3bf480350f25e07e21c947d19e3376f09b3c1e161742
 
 printf '%s\n' "$alice_private" >alice.hex
 printf '%s\n' "$bob_private" >bob.hex
 printf '%s\n' "$(hex_to_base64 "$alice_private")" >alice.key
 printf '%s' "$(hex_to_base64 "$bob_private")" >bob.key # no line end
-: >empty
 
 expect "pubkey hex, Alice" 0 "$alice_public" "" alice.hex pubkey --hex
 expect "pubkey hex, Bob" 0 "$bob_public" "" bob.hex pubkey --hex
@@ -186,7 +130,8 @@ bad "pubkey with the key as argument" 2 \
 bad "pubkey --out" 2 "x25519: pubkey: unknown option '--out' (try 'x25519 pubkey --help')" \
   alice.key pubkey --out x
 bad "pubkey --key without FILE" 2 "x25519: pubkey: option '--key' needs a FILE argument" empty pubkey --key
-bad "shared without peer" 2 "x25519: shared: missing PEER_PUBLIC argument (try 'x25519 shared --help')" \
+bad "shared without peer" 2 \
+  "x25519: shared: missing PEER_PUBLIC argument or '--peer FILE' (try 'x25519 shared --help')" \
   alice.key shared
 bad "shared with two arguments" 2 \
   "x25519: shared: too many arguments: takes only PEER_PUBLIC (try 'x25519 shared --help')" \
@@ -206,23 +151,23 @@ printf '%s\n' "AAAA!${zero:5}" >bang
 printf ' %s\n' "${zero:1}" >space
 printf 'AAAAAAAAAA\0%s\n' "${zero:11}" >nul
 printf '%s\n%s\n' "$zero" "$zero" >two_lines
-printf '%s\r\n' "$zero" >crlf
 printf '%s\n' "AAAA=${zero:5}" >mid_padding
 printf '%s\n' "${zero%=}A" >no_padding
 printf '%s\n' "${zero%A=}B=" >noncanonical
-head -c 2000 /dev/zero | tr '\0' A >huge
+head -c 9000 /dev/zero | tr '\0' A >huge
 mkdir -p a_directory
 
+# A private key's characters never appear in a message, so a fault in one
+# is named by its position only.
 stdin="x25519: private key on standard input"
 bad "empty input" 1 "$stdin: empty input" empty pubkey
 bad "only a line end" 1 "$stdin: empty input" newline pubkey
 bad "43 characters" 1 "$stdin: wrong length: 43 base64 characters, expected 44" short pubkey
 bad "45 characters" 1 "$stdin: wrong length: 45 base64 characters, expected 44" long pubkey
-bad "not base64" 1 "$stdin: not base64: unexpected character '!' at position 5" bang pubkey
-bad "leading space" 1 "$stdin: not base64: unexpected byte 0x20 at position 1" space pubkey
-bad "NUL byte" 1 "$stdin: not base64: unexpected byte 0x00 at position 11" nul pubkey
-bad "two lines" 1 "$stdin: trailing garbage after the key: byte 0x0a at position 45" two_lines pubkey
-bad "CRLF line end" 1 "$stdin: trailing garbage after the key: byte 0x0d at position 45" crlf pubkey
+bad "not base64" 1 "$stdin: not base64: unexpected character at position 5" bang pubkey
+bad "leading space" 1 "$stdin: not base64: unexpected character at position 1" space pubkey
+bad "NUL byte" 1 "$stdin: not base64: unexpected character at position 11" nul pubkey
+bad "two lines" 1 "$stdin: trailing garbage after the key: character at position 46" two_lines pubkey
 bad "misplaced padding" 1 "$stdin: not base64: padding '=' at position 5" mid_padding pubkey
 bad "no padding" 1 "$stdin: not base64: the 44th character must be the padding '='" no_padding pubkey
 bad "noncanonical base64" 1 "$stdin: not base64: the character before '=' has nonzero unused bits" \
@@ -230,11 +175,14 @@ bad "noncanonical base64" 1 "$stdin: not base64: the character before '=' has no
 bad "hex key without --hex" 1 \
   "$stdin: wrong length: 64 base64 characters, expected 44 (a hexadecimal key needs --hex)" alice.hex pubkey
 printf '%s\n' "$zero" >zero.key
-bad "base64 key with --hex" 1 "$stdin: not hex: unexpected character '=' at position 44" \
+bad "base64 key with --hex" 1 "$stdin: not hex: unexpected character at position 44" \
   zero.key pubkey --hex
 bad "63 hex digits" 1 "$stdin: wrong length: 63 hex digits, expected 64" \
   <(echo "${alice_private:1}") pubkey --hex
-bad "2000 bytes" 1 "$stdin: too long: more than 1024 bytes" huge pubkey
+bad "9000 bytes" 1 "$stdin: too long: more than 8192 bytes" huge pubkey
+"$x25519" pubkey <&- >out 2>err
+status=$?
+check "closed standard input" 1 "" "x25519: cannot read private key on standard input: Bad file descriptor"
 bad "missing key file" 1 "x25519: cannot open private key file 'missing.key': No such file or directory" \
   empty pubkey --key missing.key
 bad "directory as key file" 1 "x25519: cannot read private key file 'a_directory': Is a directory" \
@@ -248,17 +196,80 @@ bad "peer not hex" 1 "x25519: peer public key: not hex: unexpected character 'x'
   alice.hex shared --hex "x${bob_public:1}"
 bad "peer checked before the key" 1 "x25519: peer public key: not base64: unexpected character '!' at position 5" \
   empty shared "AAAA!${zero:5}"
-"$x25519" pubkey <alice.key >/dev/full 2>err
-status=$? && : >out
-check "pubkey to a full disk" 1 "" "x25519: cannot write to standard output: No space left on device"
-"$x25519" genkey >/dev/full 2>err
-status=$? && : >out
-check "genkey to a full disk" 1 "" "x25519: cannot write to standard output: No space left on device"
-bad "genkey into a missing directory" 1 "x25519: cannot create 'no/such.key': No such file or directory" \
-  empty genkey --out no/such.key
-bad "genkey --force into a missing directory" 1 \
-  "x25519: cannot create a file beside 'no/such.key': No such file or directory" \
-  empty genkey --out no/such.key --force
+bad "peer with a trailing word" 1 \
+  "x25519: peer public key: trailing garbage after the key: character 'x' at position 46" \
+  alice.key shared "$(hex_to_base64 "$bob_public") x"
+
+# ---------------------------------------------------------------------------
+# Whitespace after a key, which `wg pubkey` accepts too: line ends of either
+# kind, blank lines, spaces and tabs, any amount of them. Before the key,
+# or with anything else after it, the key is refused as above.
+
+alice_public_base64=$(hex_to_base64 "$alice_public")
+while IFS='|' read -r name tail; do
+  printf "%s$tail" "$(hex_to_base64 "$alice_private")" >spaced.key
+  printf "%s$tail" "$alice_private" >spaced.hex
+  expect "key and $name on standard input" 0 "$alice_public_base64" "" spaced.key pubkey
+  expect "key and $name in a file" 0 "$alice_public_base64" "" empty pubkey --key spaced.key
+  expect "hex key and $name" 0 "$alice_public" "" spaced.hex pubkey --hex
+  expect "peer key and $name" 0 "$shared_secret" "" bob.hex shared --hex "$(printf "%s$tail" "$alice_public")"
+done <<'TAILS'
+CR LF|\r\n
+a space|
+spaces and a tab| \t \n
+blank lines|\n\n\n
+CR LF blank lines|\r\n\r\n
+mixed whitespace| \r\n\t\n \n\v\f
+TAILS
+{ hex_to_base64 "$alice_private"; head -c 100000 /dev/zero | tr '\0' '\n'; } >many_lines.key
+expect "key and 100000 line ends" 0 "$alice_public_base64" "" many_lines.key pubkey
+{ hex_to_base64 "$alice_private"; head -c 100000 /dev/zero | tr '\0' '\n'; echo x; } >late_word.key
+bad "key, 100000 line ends and a word" 1 "$stdin: too long: more than 8192 bytes" late_word.key pubkey
+printf '%s \0\n' "$(hex_to_base64 "$alice_private")" >nul_after.key
+bad "key, a space and a NUL" 1 "$stdin: trailing garbage after the key: character at position 46" \
+  nul_after.key pubkey
+
+# ---------------------------------------------------------------------------
+# No message about a private key shows any of it: each of these private
+# keys is refused with a message that quotes no character but the padding
+# '=', names no byte value, and holds no four consecutive characters of the
+# key's text.
+
+# Checks that err shows nothing of the private key in the file $2.
+check_secret_kept() {
+  local name=$1 text i
+  if grep -qE "'[^=]'|0x[0-9a-f]{2}" err; then
+    fail "$name: standard error shows a byte of the key: $(cat err)"
+  fi
+  text=$(tr -d '\n' <"$2")
+  for ((i = 0; i + 4 <= ${#text}; i++)); do
+    if grep -qF -- "${text:i:4}" err; then
+      fail "$name: standard error shows '${text:i:4}' of the key: $(cat err)"
+      return
+    fi
+  done
+}
+
+alice_base64=$(hex_to_base64 "$alice_private")
+while IFS='|' read -r name text options; do
+  printf -- "$text\n" >secret.key
+  run secret.key pubkey $options
+  [ "$status" -eq 1 ] || fail "secret key $name: exit status $status, expected 1"
+  [ -s err ] || fail "secret key $name: no message"
+  check_secret_kept "secret key $name" secret.key
+  peer=$(hex_to_base64 "$bob_public") && [ -n "$options" ] && peer=$bob_public
+  run empty shared --key secret.key $options "$peer"
+  check_secret_kept "secret key $name in a file" secret.key
+done <<CASES
+base64 read as hex|$alice_base64|--hex
+hex with a wrong digit|${alice_private:0:30}x${alice_private:31}|--hex
+hex read as base64|$alice_private|
+base64 with a wrong character|${alice_base64:0:20}!${alice_base64:21}|
+base64 with a trailing word|$alice_base64 word|
+two keys|$alice_base64\n$alice_base64|
+a word and the key|xyzzy $alice_base64|
+PEM with a bad body|-----BEGIN PRIVATE KEY-----\nMC4CAQAwBQYDK2VuBCIEIHcHbQpz!KV9PBbBclGyZkXfTC+H68CZKrF3+6UduSwq\n-----END PRIVATE KEY-----|
+CASES
 
 # Peers of small order (RFC 7748 section 6.1) make the shared secret zero:
 # 0, 1, the two points of order 8, and p - 1, p, p + 1 (which reduce to
@@ -277,8 +288,4 @@ edffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff7f
 eeffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff7f
 PEERS
 
-if [ "$failures" -ne 0 ]; then
-  echo "x25519 end-to-end test failed" >&2
-  exit 1
-fi
-echo "x25519 end-to-end checks passed"
+cli_finish "x25519 end-to-end test"

@@ -12,6 +12,8 @@ export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig
 found=$(pkg-config --modversion curve25519_basic)
 [ "$found" = "$version" ] || { echo "FAIL: pkg-config reports version $found" >&2; exit 1; }
 flags=$(pkg-config --cflags --libs curve25519_basic)
+# The C consumer checks that the header is of the version pkg-config reports.
+flags+=" -DCONSUMER_PACKAGE_VERSION=\"$found\""
 vectors=-I$source_dir/../..   # the RFC 7748 vectors of the test suite
 
 "$cc" -std=c11 -Wall -Wextra -Wpedantic -Werror "$vectors" "$source_dir/consumer.c" $flags -o "$work/consumer_c"

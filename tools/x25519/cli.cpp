@@ -2,6 +2,7 @@
 
 #include "failure.h"
 #include "help.h"
+#include "pem.h"
 
 #include <string_view>
 #include <vector>
@@ -15,13 +16,14 @@ struct cli_command {
   const char *help;
   bool takes_key;   // --key FILE
   bool takes_out;   // --out FILE and --force
-  bool takes_peer;  // the operand PEER_PUBLIC
+  bool takes_peer;  // the operand PEER_PUBLIC or --peer FILE
+  bool writes_key;  // its result is a key, which --pem writes as a PEM block
 };
 
 constexpr cli_command cli_commands[] = {
-    {"genkey", command_genkey, help_genkey, false, true, false},
-    {"pubkey", command_pubkey, help_pubkey, true, false, false},
-    {"shared", command_shared, help_shared, true, false, true},
+    {"genkey", command_genkey, help_genkey, false, true, false, true},
+    {"pubkey", command_pubkey, help_pubkey, true, false, false, true},
+    {"shared", command_shared, help_shared, true, false, true, false},
 };
 
 [[noreturn]] void cli_usage(const std::string &message) {
@@ -65,7 +67,13 @@ void cli_check_operands(const cli_command &command, const std::vector<std::strin
                         command_options &options) {
   std::string name(command.name);
   if (command.takes_peer) {
-    if (operands.empty()) cli_usage(name + ": missing PEER_PUBLIC argument" + cli_try_help(name));
+    if (options.peer_file) {
+      if (!operands.empty()) cli_usage(name + ": give PEER_PUBLIC or '--peer FILE', not both");
+      return;
+    }
+    if (operands.empty()) {
+      cli_usage(name + ": missing PEER_PUBLIC argument or '--peer FILE'" + cli_try_help(name));
+    }
     if (operands.size() > 1) {
       cli_usage(name + ": too many arguments: takes only PEER_PUBLIC" + cli_try_help(name));
     }
@@ -92,17 +100,29 @@ cli_action cli_parse_command(const cli_command &command, int argc, char **argv) 
     if (command.takes_out && cli_file_option(argc, argv, at, "--out", options.out_file, name)) {
       continue;
     }
+    if (command.takes_peer && cli_file_option(argc, argv, at, "--peer", options.peer_file, name)) {
+      continue;
+    }
     if (arg == "--hex") {
       options.format = key_format::hex;
+    } else if (arg == "--pem") {
+      if (!command.writes_key) {
+        cli_usage(name + ": '--pem' does not apply: a shared secret has no PEM form");
+      }
+      options.pem = true;
     } else if (command.takes_out && arg == "--force") {
       options.force = true;
-    } else if (arg.size() > 1 && arg[0] == '-') {
+    } else if (arg.size() > 1 && arg[0] == '-' && !pem_is_pem(arg)) {  // a PEM block is an operand
       cli_usage(name + ": unknown option '" + std::string(arg) + "'" + cli_try_help(name));
     } else {
       operands.emplace_back(arg);
     }
   }
   if (options.force && !options.out_file) cli_usage(name + ": '--force' needs '--out FILE'");
+  // Without a key to read, --hex chooses only how the key is written, as --pem does.
+  if (!command.takes_key && options.pem && options.format == key_format::hex) {
+    cli_usage(name + ": '--hex' and '--pem' are two forms of the key; choose one");
+  }
   cli_check_operands(command, operands, options);
   return action;
 }

@@ -60,11 +60,13 @@ bool codec_is_base64_text(char c) { return c == '=' || codec_base64_value(c) >= 
 bool codec_is_hex_text(char c) { return codec_hex_value(c) >= 0; }
 
 // Names the byte at index `at` of the input for an error message, with a
-// position counted from 1.
-std::string codec_describe_byte(std::string_view text, size_t at) {
+// position counted from 1; of a private key, only the position.
+std::string codec_describe_byte(std::string_view text, size_t at, key_kind kind) {
   unsigned char c = static_cast<unsigned char>(text[at]);
   char line[64];
-  if (c >= 0x21 && c <= 0x7e) {
+  if (kind == key_kind::private_key) {
+    std::snprintf(line, sizeof line, "character at position %zu", at + 1);
+  } else if (c >= 0x21 && c <= 0x7e) {
     std::snprintf(line, sizeof line, "character '%c' at position %zu", c, at + 1);
   } else {
     std::snprintf(line, sizeof line, "byte 0x%02x at position %zu", c, at + 1);
@@ -86,18 +88,23 @@ struct codec_form {
   std::string_view unit;      // "base64 characters"
 };
 
-// The checks in the order a reader would look: nothing at all, a foreign
-// byte inside the key, something after a complete key, then the length.
-// Returns nothing when text is exactly form.length bytes of the alphabet.
-std::optional<std::string> codec_check_shape(std::string_view text, const codec_form &form) {
+// The checks in the order a reader would look, on text without its
+// trailing whitespace: nothing at all, a foreign byte inside the key,
+// something after a complete key, then the length. Returns nothing when
+// text is exactly form.length bytes of the alphabet.
+std::optional<std::string> codec_check_shape(std::string_view text, const codec_form &form,
+                                             key_kind kind) {
   if (text.empty()) return "empty input";
   size_t run = 0;
   while (run < text.size() && form.in_alphabet(text[run])) ++run;
   if (run < text.size()) {
     if (run >= form.length && form.is_key(text.substr(0, form.length))) {
-      return "trailing garbage after the key: " + codec_describe_byte(text, form.length);
+      // text ends in a byte that is not whitespace, so this stops inside it.
+      size_t at = form.length;
+      while (codec_is_space(text[at])) ++at;
+      return "trailing garbage after the key: " + codec_describe_byte(text, at, kind);
     }
-    return "not " + std::string(form.name) + ": unexpected " + codec_describe_byte(text, run);
+    return "not " + std::string(form.name) + ": unexpected " + codec_describe_byte(text, run, kind);
   }
   if (text.size() != form.length) {
     return codec_wrong_length(text.size(), form.unit, form.length);
@@ -105,31 +112,46 @@ std::optional<std::string> codec_check_shape(std::string_view text, const codec_
   return std::nullopt;
 }
 
+// Decodes base64 characters into out, most significant bits first, and
+// returns the bits left over (fewer than 8), which a canonical encoding
+// leaves zero; or -1 when a character is outside the alphabet. The
+// characters of a private key pass through here, so the loop treats every
+// one alike and looks at the collected sign bits only at the end.
+int32_t codec_base64_bits(uint8_t *out, std::string_view text) {
+  uint32_t bits = 0;
+  int held = 0;
+  int invalid = 0;
+  for (char c : text) {
+    int value = codec_base64_value(c);
+    invalid |= value;
+    bits = (bits << 6) | static_cast<uint32_t>(value & 63);
+    held += 6;
+    if (held >= 8) {
+      held -= 8;
+      *out++ = static_cast<uint8_t>(bits >> held);
+      bits &= (1u << held) - 1;
+    }
+  }
+  return invalid < 0 ? -1 : static_cast<int32_t>(bits);
+}
+
 std::optional<std::string> codec_decode_base64_exact(key_bytes &key, std::string_view text) {
   for (size_t i = 0; i + 1 < base64_length; ++i) {
     if (text[i] == '=') return "not base64: padding '=' at position " + std::to_string(i + 1);
   }
   if (text[base64_length - 1] != '=') return "not base64: the 44th character must be the padding '='";
-  uint32_t bits = 0;
-  int held = 0;
-  size_t out = 0;
-  for (size_t i = 0; i + 1 < base64_length; ++i) {
-    bits = (bits << 6) | static_cast<uint32_t>(codec_base64_value(text[i]));
-    held += 6;
-    if (held >= 8) {
-      held -= 8;
-      key[out++] = static_cast<uint8_t>(bits >> held);
-      bits &= (1u << held) - 1;
-    }
+  // 43 characters are 32 bytes and two bits.
+  if (codec_base64_bits(key.data(), text.substr(0, base64_length - 1)) != 0) {
+    return "not base64: the character before '=' has nonzero unused bits";
   }
-  // Two bits are left over; a canonical encoding leaves them zero.
-  if (bits != 0) return "not base64: the character before '=' has nonzero unused bits";
   return std::nullopt;
 }
 
 bool codec_is_base64_key(std::string_view prefix) {
   key_bytes scratch;
-  return !codec_decode_base64_exact(scratch, prefix).has_value();
+  bool is_key = !codec_decode_base64_exact(scratch, prefix).has_value();
+  secret_wipe(scratch.data(), scratch.size());
+  return is_key;
 }
 
 // Any 64 hexadecimal digits are a key.
@@ -140,8 +162,9 @@ constexpr codec_form base64_form = {base64_length, codec_is_base64_text, codec_i
 constexpr codec_form hex_form = {hex_length, codec_is_hex_text, codec_is_hex_key, "hex",
                                  "hex digits"};
 
-std::optional<std::string> codec_decode_base64(key_bytes &key, std::string_view text) {
-  auto shape = codec_check_shape(text, base64_form);
+std::optional<std::string> codec_decode_base64(key_bytes &key, std::string_view text,
+                                               key_kind kind) {
+  auto shape = codec_check_shape(text, base64_form, kind);
   if (shape) {
     if (text.size() == hex_length && text.find_first_not_of("0123456789abcdefABCDEF") ==
                                          std::string_view::npos) {
@@ -152,8 +175,9 @@ std::optional<std::string> codec_decode_base64(key_bytes &key, std::string_view 
   return codec_decode_base64_exact(key, text);
 }
 
-std::optional<std::string> codec_decode_hex(key_bytes &key, std::string_view text) {
-  auto shape = codec_check_shape(text, hex_form);
+std::optional<std::string> codec_decode_hex(key_bytes &key, std::string_view text,
+                                            key_kind kind) {
+  auto shape = codec_check_shape(text, hex_form, kind);
   if (shape) return shape;
   for (size_t i = 0; i < key.size(); ++i) {
     key[i] = static_cast<uint8_t>(codec_hex_value(text[2 * i]) << 4 |
@@ -162,40 +186,65 @@ std::optional<std::string> codec_decode_hex(key_bytes &key, std::string_view tex
   return std::nullopt;
 }
 
-std::string codec_encode_base64(const key_bytes &key) {
-  std::string text;
-  uint32_t bits = 0;
-  int held = 0;
+void codec_encode_hex(secret_text &out, const key_bytes &key) {
   for (uint8_t byte : key) {
-    bits = (bits << 8) | byte;
-    held += 8;
-    while (held >= 6) {
-      held -= 6;
-      text += codec_base64_char(bits >> held);
-    }
+    out.push_back(codec_hex_char(byte >> 4u));
+    out.push_back(codec_hex_char(byte));
   }
-  text += codec_base64_char(bits << (6 - held));
-  text += '=';
-  return text;
-}
-
-std::string codec_encode_hex(const key_bytes &key) {
-  std::string text;
-  for (uint8_t byte : key) {
-    text += codec_hex_char(byte >> 4u);
-    text += codec_hex_char(byte);
-  }
-  return text;
 }
 
 }  // namespace
 
-std::string codec_encode(const key_bytes &key, key_format format) {
-  return format == key_format::hex ? codec_encode_hex(key) : codec_encode_base64(key);
+void codec_encode(secret_text &out, const key_bytes &key, key_format format) {
+  if (format == key_format::hex) {
+    codec_encode_hex(out, key);
+  } else {
+    codec_base64_encode(out, key);
+  }
 }
 
 std::optional<std::string> codec_decode(key_bytes &key, std::string_view text,
-                                        key_format format) {
-  return format == key_format::hex ? codec_decode_hex(key, text)
-                                   : codec_decode_base64(key, text);
+                                        key_format format, key_kind kind) {
+  text = codec_trim_end(text);
+  return format == key_format::hex ? codec_decode_hex(key, text, kind)
+                                   : codec_decode_base64(key, text, kind);
+}
+
+bool codec_is_space(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+std::string_view codec_trim_end(std::string_view text) {
+  while (!text.empty() && codec_is_space(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+void codec_base64_encode(secret_text &out, std::span<const uint8_t> bytes) {
+  uint32_t bits = 0;
+  int held = 0;
+  for (uint8_t byte : bytes) {
+    bits = (bits << 8) | byte;
+    held += 8;
+    while (held >= 6) {
+      held -= 6;
+      out.push_back(codec_base64_char(bits >> held));
+    }
+  }
+  // The last one or two bytes of a group of three: one more character from
+  // the bits left over, and a '=' for each missing byte.
+  if (held > 0) out.push_back(codec_base64_char(bits << (6 - held)));
+  for (size_t missing = (3 - bytes.size() % 3) % 3; missing > 0; --missing) out.push_back('=');
+}
+
+std::optional<size_t> codec_base64_decode(std::span<uint8_t> out, std::string_view text) {
+  if (text.size() % 4 != 0) return std::nullopt;
+  size_t padding = 0;
+  while (padding < 2 && padding < text.size() && text[text.size() - 1 - padding] == '=') {
+    ++padding;
+  }
+  std::string_view data = text.substr(0, text.size() - padding);
+  size_t count = data.size() * 6 / 8;
+  if (count > out.size()) return std::nullopt;
+  if (codec_base64_bits(out.data(), data) != 0) return std::nullopt;
+  return count;
 }

@@ -2,19 +2,12 @@
 
 #include "curve25519_basic.h"
 #include "failure.h"
+#include "key_file.h"
 #include "key_io.h"
+#include "pem.h"
 #include "random.h"
 
 namespace {
-
-// Key material that is wiped when it goes out of scope.
-struct secret {
-  key_bytes bytes{};
-  secret() = default;
-  secret(const secret &) = delete;
-  secret &operator=(const secret &) = delete;
-  ~secret() { key_io_wipe(bytes.data(), bytes.size()); }
-};
 
 // Clamps a scalar as RFC 7748 section 5 decodes it, so the stored key is the
 // scalar that is used: the low three bits cleared, bit 255 cleared, bit 254
@@ -32,42 +25,66 @@ bool command_is_all_zero(const key_bytes &bytes) {
   return seen == 0;
 }
 
+// The public key of a private key: its X25519 multiple of the base point 9.
+void command_public_key(key_bytes &public_key, const key_bytes &private_key) {
+  crypto_scalarmult_base(public_key.data(), private_key.data());
+}
+
+// Appends the output of a key with its line end: a PEM block with --pem,
+// otherwise its text form.
+void command_encode(secret_text &out, const key_bytes &key, key_kind kind,
+                    const command_options &options) {
+  if (options.pem) {
+    pem_encode(out, key, kind);
+  } else {
+    codec_encode(out, key, options.format);
+  }
+  out.push_back('\n');
+}
+
 }  // namespace
 
 void command_genkey(const command_options &options) {
-  secret key;
+  secret_key key;
   random_fill(key.bytes.data(), key.bytes.size());
   command_clamp(key.bytes);
-  wiped_string text{codec_encode(key.bytes, options.format)};
+  secret_text text;
+  command_encode(text, key.bytes, key_kind::private_key, options);
   if (options.out_file) {
-    key_io_write_file(*options.out_file, text.text, options.force);
+    key_file_write(*options.out_file, text.view(), options.force);
   } else {
-    key_io_write_stdout(text.text);
+    key_io_write_private_stdout(text.view());
   }
 }
 
 void command_pubkey(const command_options &options) {
-  secret key;
-  key_io_read(key.bytes, options.key_file, options.format, "private key");
+  secret_key key;
+  key_io_read(key.bytes, options.key_file, options.format, key_kind::private_key);
   key_bytes public_key;
-  crypto_scalarmult_base(public_key.data(), key.bytes.data());
-  key_io_write_stdout(codec_encode(public_key, options.format));
+  command_public_key(public_key, key.bytes);
+  secret_text text;
+  command_encode(text, public_key, key_kind::public_key, options);
+  key_io_write_stdout(text.view());
 }
 
 void command_shared(const command_options &options) {
   key_bytes peer;
-  if (auto error = codec_decode(peer, options.peer, options.format)) {
+  if (options.peer_file) {
+    key_io_read(peer, options.peer_file, options.format, key_kind::public_key);
+  } else if (auto error = key_io_decode(peer, options.peer, options.format, key_kind::public_key)) {
     throw failure{exit_bad_input, "peer public key: " + *error};
   }
-  secret key;
-  key_io_read(key.bytes, options.key_file, options.format, "private key");
-  secret shared;
-  curve25519(shared.bytes.data(), key.bytes.data(), peer.data());
+  secret_key key;
+  key_io_read(key.bytes, options.key_file, options.format, key_kind::private_key);
+  secret_key shared;
+  crypto_scalarmult(shared.bytes.data(), key.bytes.data(), peer.data());
   if (command_is_all_zero(shared.bytes)) {
     throw failure{exit_bad_input,
                   "refused: the shared secret is all zeros, so the peer public key has small "
                   "order (RFC 7748 section 6.1)"};
   }
-  wiped_string text{codec_encode(shared.bytes, options.format)};
-  key_io_write_stdout(text.text);
+  secret_text text;
+  codec_encode(text, shared.bytes, options.format);
+  text.push_back('\n');
+  key_io_write_stdout(text.view());
 }

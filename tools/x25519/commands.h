@@ -1,6 +1,6 @@
 // The tool's three commands, on options the command line has already
-// checked. Each writes its one result line only after every check passed,
-// and throws a failure otherwise.
+// checked. Each writes its one result only after every check passed, and
+// throws a failure otherwise.
 #ifndef X25519_COMMANDS_H
 #define X25519_COMMANDS_H
 
@@ -11,10 +11,12 @@
 
 struct command_options {
   key_format format = key_format::base64;
-  std::optional<std::string> key_file;  // private key source; standard input if empty
-  std::optional<std::string> out_file;  // genkey's destination; standard output if empty
-  bool force = false;                   // genkey may replace out_file
-  std::string peer;                     // shared's PEER_PUBLIC
+  bool pem = false;                      // write a key as a PEM block
+  std::optional<std::string> key_file;   // private key source; standard input if empty
+  std::optional<std::string> out_file;   // genkey's destination; standard output if empty
+  bool force = false;                    // genkey may replace out_file
+  std::string peer;                      // shared's PEER_PUBLIC
+  std::optional<std::string> peer_file;  // or the file that holds it
 };
 
 void command_genkey(const command_options &options);

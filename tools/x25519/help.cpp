@@ -4,7 +4,8 @@ const char help_tool[] = R"(Usage: x25519 COMMAND [OPTIONS]
 
 X25519 key agreement (RFC 7748) from the shell. Keys and shared secrets are
 32 bytes, written as one line of base64 (44 characters), or of 64
-hexadecimal digits with --hex.
+hexadecimal digits with --hex. Keys may also be PEM blocks as OpenSSL writes
+them: PRIVATE KEY (PKCS #8) and PUBLIC KEY (SubjectPublicKeyInfo).
 
 Commands:
   genkey                 print a new private key
@@ -16,33 +17,46 @@ Options:
   --version              print the version
 
 Private keys are read from standard input or from a file, never from the
-command line, where other users of the machine can see them.
+command line, where other users of the machine can see them. A key may be
+followed by whitespace (line ends, blank lines), and a key that starts with
+-----BEGIN is read as a PEM block, with or without --hex.
 
 Exit status: 0 success, 1 bad input or refused result, 2 usage error.
 )";
 
-const char help_genkey[] = R"(Usage: x25519 genkey [--hex] [--out FILE [--force]]
+const char help_genkey[] = R"(Usage: x25519 genkey [--hex | --pem] [--out FILE [--force]]
 
 Prints a new private key: 32 bytes from the kernel's random source
 (getrandom), clamped as RFC 7748 section 5 decodes scalars.
 
 Options:
   --hex                  write 64 hexadecimal digits instead of base64
+  --pem                  write a PEM block (PRIVATE KEY, PKCS #8), as
+                         'openssl genpkey -algorithm X25519' does
   --out FILE             write the key to a new FILE, with mode 0600, instead
                          of standard output; an existing FILE is an error
-  --force                with --out, replace an existing FILE
+  --force                with --out, replace FILE if it is a regular file or
+                         a symbolic link (the link itself); anything else is
+                         refused
   -h, --help             print this help
+
+Written to standard output that is a file other users can read, the key
+comes with a warning on standard error; use umask 077 or --out.
 
 Exit status: 0 success, 1 the key could not be made or written, 2 usage error.
 )";
 
-const char help_pubkey[] = R"(Usage: x25519 pubkey [--hex] [--key FILE] < PRIVATE_KEY
+const char help_pubkey[] = R"(Usage: x25519 pubkey [--hex] [--pem] [--key FILE] < PRIVATE_KEY
 
 Reads a private key from standard input, or from FILE, and prints its public
-key: the X25519 multiple of the base point 9.
+key: the X25519 multiple of the base point 9. The private key may be a PEM
+block, as 'openssl genpkey -algorithm X25519' writes it.
 
 Options:
   --hex                  read and write 64 hexadecimal digits instead of base64
+  --pem                  write a PEM block (PUBLIC KEY), as 'openssl pkey
+                         -pubout' does; --hex then applies to the private
+                         key only
   --key FILE             read the private key from FILE
   -h, --help             print this help
 
@@ -50,15 +64,18 @@ Exit status: 0 success, 1 bad or unreadable key, 2 usage error.
 )";
 
 const char help_shared[] = R"(Usage: x25519 shared [--hex] [--key FILE] PEER_PUBLIC < PRIVATE_KEY
+       x25519 shared [--hex] [--key FILE] --peer PEER_FILE < PRIVATE_KEY
 
 Reads a private key from standard input, or from FILE, and prints the secret
-it shares with the owner of the public key PEER_PUBLIC. A shared secret of all
-zeros, which a peer public key of small order gives (RFC 7748 section 6.1), is
-refused.
+it shares with the owner of the public key PEER_PUBLIC, or of the public key
+in PEER_FILE. Either key may be a PEM block, as OpenSSL writes it. A shared
+secret of all zeros, which a peer public key of small order gives (RFC 7748
+section 6.1), is refused.
 
 Options:
   --hex                  read and write 64 hexadecimal digits instead of base64
   --key FILE             read the private key from FILE
+  --peer PEER_FILE       read the peer's public key from PEER_FILE
   -h, --help             print this help
 
 Exit status: 0 success, 1 bad input or an all-zero secret, 2 usage error.

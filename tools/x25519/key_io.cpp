@@ -1,46 +1,83 @@
 #include "key_io.h"
 
 #include "failure.h"
+#include "pem.h"
 
-#include <array>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
-#include <string_view>
+#include <span>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// A key is one line of at most 65 bytes; anything much longer is refused
-// before it is read whole.
-constexpr size_t input_limit = 1024;
+// A raw key is one line of at most 65 bytes and a PEM block of a key some
+// 120; the limit leaves room to name other keys a user may give instead.
+constexpr size_t input_limit = pem_text_limit;
 
-// Reads fd to its end into buffer; returns the byte count, or input_limit
-// + 1 when there is more than input_limit. Returns -1 with errno set on a
-// read error.
-ssize_t key_io_read_all(int fd, std::array<char, input_limit + 1> &buffer) {
+// Reads fd to its end: up to buffer.size() bytes into buffer, and beyond
+// them only whitespace, which is dropped, so that a key followed by any
+// number of blank lines is read as `wg` reads it. Returns the bytes kept,
+// buffer.size() + 1 when anything but whitespace lies beyond, or -1 with
+// errno set on a read error.
+ssize_t key_io_read_all(int fd, std::span<char> buffer) {
   size_t held = 0;
   while (held < buffer.size()) {
     ssize_t got = read(fd, buffer.data() + held, buffer.size() - held);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return -1;
-    if (got == 0) break;
+    if (got == 0) return static_cast<ssize_t>(held);
     held += static_cast<size_t>(got);
   }
-  return static_cast<ssize_t>(held);
+  secret_buffer<char, 512> rest;
+  for (;;) {
+    ssize_t got = read(fd, rest.storage().data(), rest.storage().size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return -1;
+    if (got == 0) return static_cast<ssize_t>(held);
+    for (char c : rest.storage().first(static_cast<size_t>(got))) {
+      if (!codec_is_space(c)) return static_cast<ssize_t>(buffer.size() + 1);
+    }
+  }
 }
 
-// Closes a descriptor that key_io opened when the scope ends.
-struct key_io_fd {
-  int fd;
-  ~key_io_fd() {
-    if (fd >= 0) close(fd);
-  }
-};
+}  // namespace
 
-// Writes all of data to fd; returns 0, or the errno of the failed write.
+key_io_fd::~key_io_fd() {
+  if (fd >= 0) close(fd);
+}
+
+std::optional<std::string> key_io_decode(key_bytes &key, std::string_view text,
+                                         key_format format, key_kind kind) {
+  if (pem_is_pem(text)) return pem_decode(key, text, kind);
+  return codec_decode(key, text, format, kind);
+}
+
+void key_io_read(key_bytes &key, const std::optional<std::string> &path, key_format format,
+                 key_kind kind) {
+  std::string what = kind == key_kind::private_key ? "private key" : "peer public key";
+  std::string source = path ? what + " file '" + *path + "'" : what + " on standard input";
+  key_io_fd file{path ? open(path->c_str(), O_RDONLY | O_CLOEXEC) : -1};
+  if (path && file.fd < 0) {
+    int error = errno;
+    throw failure{exit_bad_input, "cannot open " + source + ": " + failure_reason(error)};
+  }
+  secret_buffer<char, input_limit> input;
+  ssize_t held = key_io_read_all(path ? file.fd : STDIN_FILENO, input.storage());
+  if (held < 0) {
+    int error = errno;
+    throw failure{exit_bad_input, "cannot read " + source + ": " + failure_reason(error)};
+  }
+  if (static_cast<size_t>(held) > input_limit) {
+    throw failure{exit_bad_input,
+                  source + ": too long: more than " + std::to_string(input_limit) + " bytes"};
+  }
+  input.resize(static_cast<size_t>(held));
+  auto error = key_io_decode(key, std::string_view(input.data(), input.size()), format, kind);
+  if (error) throw failure{exit_bad_input, source + ": " + *error};
+}
+
 int key_io_put(int fd, std::string_view data) {
   while (!data.empty()) {
     ssize_t put = write(fd, data.data(), data.size());
@@ -51,93 +88,20 @@ int key_io_put(int fd, std::string_view data) {
   return 0;
 }
 
-// Writes the line into fd, flushes it to the disk and closes fd; a failure
-// removes the file at path and names the file the user asked for, shown.
-void key_io_fill_file(int fd, const std::string &path, const std::string &line,
-                      const std::string &shown) {
-  int error = key_io_put(fd, line);
-  if (error == 0 && fsync(fd) != 0) error = errno;
-  if (close(fd) != 0 && error == 0) error = errno;
-  if (error != 0) {
-    unlink(path.c_str());
-    throw failure{exit_bad_input, "cannot write '" + shown + "': " + failure_reason(error)};
-  }
-}
-
-// A fresh file for the new key beside path, with mode 0600, so that the
-// rename that replaces path stays within one file system.
-std::string key_io_make_temporary(const std::string &path, int &fd) {
-  std::string name = path + ".XXXXXX";
-  fd = mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) {
-    int error = errno;
-    throw failure{exit_bad_input, "cannot create a file beside '" + path + "': " +
-                                      failure_reason(error)};
-  }
-  return name;
-}
-
-}  // namespace
-
-void key_io_wipe(void *data, size_t size) { explicit_bzero(data, size); }
-
-wiped_string::~wiped_string() { key_io_wipe(text.data(), text.size()); }
-
-void key_io_read(key_bytes &key, const std::optional<std::string> &path, key_format format,
-                 const std::string &what) {
-  std::string source = path ? what + " file '" + *path + "'" : what + " on standard input";
-  key_io_fd file{path ? open(path->c_str(), O_RDONLY | O_CLOEXEC) : -1};
-  if (path && file.fd < 0) {
-    int error = errno;
-    throw failure{exit_bad_input, "cannot open " + source + ": " + failure_reason(error)};
-  }
-  std::array<char, input_limit + 1> buffer;
-  ssize_t held = key_io_read_all(path ? file.fd : STDIN_FILENO, buffer);
-  if (held < 0) {
-    int error = errno;
-    throw failure{exit_bad_input, "cannot read " + source + ": " + failure_reason(error)};
-  }
-  std::string_view text(buffer.data(), static_cast<size_t>(held));
-  std::optional<std::string> error;
-  if (text.size() > input_limit) {
-    error = "too long: more than " + std::to_string(input_limit) + " bytes";
-  } else {
-    if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
-    error = codec_decode(key, text, format);
-  }
-  key_io_wipe(buffer.data(), buffer.size());
-  if (error) throw failure{exit_bad_input, source + ": " + *error};
-}
-
-void key_io_write_stdout(const std::string &text) {
-  wiped_string line{text + "\n"};
-  int error = key_io_put(STDOUT_FILENO, line.text);
+void key_io_write_stdout(std::string_view text) {
+  int error = key_io_put(STDOUT_FILENO, text);
   if (error != 0) {
     throw failure{exit_bad_input, "cannot write to standard output: " + failure_reason(error)};
   }
 }
 
-void key_io_write_file(const std::string &path, const std::string &text, bool replace) {
-  wiped_string line{text + "\n"};
-  if (!replace) {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    int error = errno;
-    if (fd < 0 && error == EEXIST) {
-      throw failure{exit_bad_input, "cannot create '" + path +
-                                        "': File exists (use --force to replace it)"};
-    }
-    if (fd < 0) {
-      throw failure{exit_bad_input, "cannot create '" + path + "': " + failure_reason(error)};
-    }
-    key_io_fill_file(fd, path, line.text, path);
-  } else {
-    int fd = -1;
-    std::string temporary = key_io_make_temporary(path, fd);
-    key_io_fill_file(fd, temporary, line.text, path);
-    if (rename(temporary.c_str(), path.c_str()) != 0) {
-      int error = errno;
-      unlink(temporary.c_str());
-      throw failure{exit_bad_input, "cannot replace '" + path + "': " + failure_reason(error)};
-    }
-  }
+void key_io_write_private_stdout(std::string_view text) {
+  key_io_write_stdout(text);
+  struct stat status;
+  if (fstat(STDOUT_FILENO, &status) != 0 || !S_ISREG(status.st_mode)) return;
+  if ((status.st_mode & (S_IRGRP | S_IROTH)) == 0) return;
+  std::fprintf(stderr,
+               "x25519: warning: the private key went to a file that other users can read "
+               "(mode %04o); use umask 077 or --out FILE\n",
+               static_cast<unsigned>(status.st_mode & 07777));
 }

@@ -1,5 +1,5 @@
-// Reading keys from standard input or a file, and writing them to standard
-// output or to a new private file.
+// Reading keys from standard input or a file, and writing results to
+// standard output.
 #ifndef X25519_KEY_IO_H
 #define X25519_KEY_IO_H
 
@@ -7,30 +7,39 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
-// Reads one key from the file at path, or from standard input when path is
-// empty: one line in the given form, with or without its line end. Throws a
-// failure naming what is wrong.
+// Decodes one key of the given kind from text: a PEM block when text
+// starts with its BEGIN line, whatever format says, and otherwise one key
+// in format. Returns what is wrong, or nothing on success.
+std::optional<std::string> key_io_decode(key_bytes &key, std::string_view text,
+                                         key_format format, key_kind kind);
+
+// Reads one key of the given kind from the file at path, or from standard
+// input when path is empty, as key_io_decode reads it. Throws a failure
+// that names the source and what is wrong.
 void key_io_read(key_bytes &key, const std::optional<std::string> &path, key_format format,
-                 const std::string &what);
+                 key_kind kind);
 
-// Writes text and a line end to standard output. Throws a failure.
-void key_io_write_stdout(const std::string &text);
+// Writes text, which ends in its line end, to standard output. Throws a
+// failure.
+void key_io_write_stdout(std::string_view text);
 
-// Writes text and a line end to a new file at path, created with mode 0600.
-// An existing file is an error unless replace is set; then it is replaced
-// whole by renaming a new file over it, so it never holds a partial key and
-// never keeps looser permissions. Throws a failure.
-void key_io_write_file(const std::string &path, const std::string &text, bool replace);
+// Writes a private key's text as key_io_write_stdout does, then warns on
+// standard error when standard output is a regular file that other users
+// can read: redirected under a umask such as 022.
+void key_io_write_private_stdout(std::string_view text);
 
-// Overwrites memory that held a key, in a way the compiler keeps.
-void key_io_wipe(void *data, size_t size);
+// Writes all of data to fd; returns 0, or the errno of the failed write.
+int key_io_put(int fd, std::string_view data);
 
-// The text of a secret key, wiped when it goes out of scope, also when an
-// exception passes.
-struct wiped_string {
-  std::string text;
-  ~wiped_string();
+// Closes a descriptor that the tool opened when the scope ends.
+struct key_io_fd {
+  int fd;
+  explicit key_io_fd(int fd) : fd(fd) {}
+  key_io_fd(const key_io_fd &) = delete;
+  key_io_fd &operator=(const key_io_fd &) = delete;
+  ~key_io_fd();
 };
 
 #endif

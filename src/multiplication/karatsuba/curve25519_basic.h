@@ -16,6 +16,12 @@
 #ifndef CURVE25519_BASIC_H
 #define CURVE25519_BASIC_H
 
+/* The library's version: the build and the installed package take it from here. */
+#define CURVE25519_BASIC_VERSION_MAJOR 1
+#define CURVE25519_BASIC_VERSION_MINOR 0
+#define CURVE25519_BASIC_VERSION_PATCH 0
+#define CURVE25519_BASIC_VERSION_STRING "1.0.0"
+
 #include <stdint.h>
 
 /*

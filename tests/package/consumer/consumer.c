@@ -1,8 +1,10 @@
 /*
  * A C program that uses the installed curve25519_basic package: it checks
  * the RFC 7748 section 5.2 vectors through curve25519 and crypto_scalarmult,
- * and the public keys of section 6.1 through crypto_scalarmult_base, and
- * exits 0 when all of them match.
+ * the public keys of section 6.1 through crypto_scalarmult_base, and that the
+ * header's version macros agree with each other and with the version that
+ * the package reports (CONSUMER_PACKAGE_VERSION, from CMake or pkg-config),
+ * and exits 0 when all of them match.
  */
 #include <curve25519_basic.h>
 
@@ -16,6 +18,22 @@ static int check(const char *name, const byte32_t got, const char *want_hex) {
   rfc7748_bytes(want, want_hex);
   if (memcmp(got, want, sizeof want) == 0) return 1;
   fprintf(stderr, "C consumer: %s does not match RFC 7748\n", name);
+  return 0;
+}
+
+#ifndef CONSUMER_PACKAGE_VERSION
+#error "CONSUMER_PACKAGE_VERSION must be the version that the package reports"
+#endif
+
+static int check_version(void) {
+  char joined[32];
+  snprintf(joined, sizeof joined, "%d.%d.%d", CURVE25519_BASIC_VERSION_MAJOR,
+           CURVE25519_BASIC_VERSION_MINOR, CURVE25519_BASIC_VERSION_PATCH);
+  if (strcmp(joined, CURVE25519_BASIC_VERSION_STRING) == 0 &&
+      strcmp(joined, CONSUMER_PACKAGE_VERSION) == 0)
+    return 1;
+  fprintf(stderr, "C consumer: header version %s (string \"%s\"), package version %s\n",
+          joined, CURVE25519_BASIC_VERSION_STRING, CONSUMER_PACKAGE_VERSION);
   return 0;
 }
 
@@ -59,10 +77,11 @@ static int check_public_keys(void) {
 }
 
 int main(void) {
+  int version_ok = check_version();
   int vectors_ok = check_vectors();
   int iterations_ok = check_iterations();
   int public_keys_ok = check_public_keys();
-  int ok = vectors_ok && iterations_ok && public_keys_ok;
+  int ok = version_ok && vectors_ok && iterations_ok && public_keys_ok;
   puts(ok ? "C consumer: RFC 7748 vectors match" : "C consumer: FAILED");
   return ok ? 0 : 1;
 }

@@ -1,0 +1,206 @@
+#include "key_file.h"
+
+#include "failure.h"
+#include "key_io.h"
+#include "random.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Tries for a temporary name that no other file has; each try draws six
+// new characters, so a clash is rare and a hundred of them in a row means
+// something else is wrong.
+constexpr int temporary_attempts = 100;
+constexpr size_t temporary_suffix = 7;  // '.' and six letters or digits
+
+// Callers read errno into error first: building the strings may change it.
+[[noreturn]] void key_file_fail(const char *what, const std::string &path, int error) {
+  throw failure{exit_bad_input, what + (" '" + path + "': ") + failure_reason(error)};
+}
+
+// The directory that is to hold the file, open for the *at calls, and the
+// file's name in it. Working relative to the directory lets every path
+// that the system accepts work, however long the temporary name.
+struct key_file_place {
+  key_io_fd directory{-1};
+  std::string name;
+  explicit key_file_place(const std::string &path);
+};
+
+key_file_place::key_file_place(const std::string &path) {
+  size_t slash = path.rfind('/');
+  // The parent of "/name" is "/", not "".
+  std::string parent =
+      slash == std::string::npos ? "." : path.substr(0, std::max<size_t>(slash, 1));
+  name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (name.empty()) key_file_fail("cannot create", path, EISDIR);
+  directory.fd = open(parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  int error = errno;
+  if (directory.fd < 0) key_file_fail("cannot create", path, error);
+}
+
+// What stands at the place, in words, when it is neither a regular file
+// nor a symbolic link; nothing when it is one of those or nothing is there.
+std::optional<std::string_view> key_file_unreplaceable(const key_file_place &place,
+                                                       const std::string &path) {
+  struct stat status;
+  if (fstatat(place.directory.fd, place.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+    int error = errno;
+    if (error == ENOENT) return std::nullopt;
+    key_file_fail("cannot create", path, error);
+  }
+  mode_t type = status.st_mode & S_IFMT;
+  if (type == S_IFREG || type == S_IFLNK) return std::nullopt;
+  if (type == S_IFDIR) return "a directory";
+  if (type == S_IFCHR) return "a character device";
+  if (type == S_IFBLK) return "a block device";
+  if (type == S_IFIFO) return "a FIFO";
+  if (type == S_IFSOCK) return "a socket";
+  return "not a regular file";
+}
+
+// A new file of mode 0600 in the directory, without a name, or -1 when the
+// kernel or the file system cannot make one.
+int key_file_open_unnamed(const key_file_place &place, const std::string &path) {
+  int fd = openat(place.directory.fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  int error = errno;
+  if (fd >= 0) return fd;
+  if (error == EOPNOTSUPP || error == EISDIR) return -1;
+  key_file_fail("cannot create", path, error);
+}
+
+// Writes text into fd and syncs it to the disk; returns 0 or an errno.
+int key_file_fill(int fd, std::string_view text) {
+  int error = key_io_put(fd, text);
+  if (error == 0 && fsync(fd) != 0) error = errno;
+  return error;
+}
+
+// Gives the unnamed file fd the name `name` in the directory; returns 0 or
+// an errno. Older kernels allow AT_EMPTY_PATH only with CAP_DAC_READ_SEARCH;
+// the file's link in /proc/self/fd needs none.
+int key_file_link(int fd, const key_file_place &place, const std::string &name) {
+  if (linkat(fd, "", place.directory.fd, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
+  char self[32];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+  if (linkat(AT_FDCWD, self, place.directory.fd, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+  return errno;
+}
+
+// A name beside the file for the new key until the rename: the file's own
+// name, shortened to leave room within the file system's longest name, with
+// '.' and six random letters or digits.
+std::string key_file_temporary_name(const key_file_place &place) {
+  constexpr std::string_view alphabet =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  long name_max = fpathconf(place.directory.fd, _PC_NAME_MAX);
+  size_t longest = name_max > 0 ? static_cast<size_t>(name_max) : NAME_MAX;
+  std::string name = place.name.substr(0, longest - temporary_suffix) + ".";
+  unsigned char draws[temporary_suffix - 1];
+  random_fill(draws, sizeof draws);
+  for (unsigned char draw : draws) name += alphabet[draw % alphabet.size()];
+  return name;
+}
+
+// Draws temporary names until claim(name), which makes a file of that name
+// and returns 0 or an errno, succeeds on one that no file had; returns it.
+template <typename claim_function>
+std::string key_file_claim_temporary(const key_file_place &place, const std::string &path,
+                                     claim_function claim) {
+  int error = EEXIST;
+  for (int attempt = 0; attempt < temporary_attempts && error == EEXIST; ++attempt) {
+    std::string name = key_file_temporary_name(place);
+    error = claim(name);
+    if (error == 0) return name;
+  }
+  key_file_fail("cannot create a file beside", path, error);
+}
+
+// Renames the temporary file over the place; removes it if that fails.
+void key_file_rename(const key_file_place &place, const std::string &temporary,
+                     const std::string &path) {
+  int fd = place.directory.fd;
+  if (renameat(fd, temporary.c_str(), fd, place.name.c_str()) != 0) {
+    int error = errno;
+    unlinkat(fd, temporary.c_str(), 0);
+    key_file_fail("cannot replace", path, error);
+  }
+}
+
+[[noreturn]] void key_file_fail_create(const std::string &path, int error) {
+  if (error == EEXIST) {
+    throw failure{exit_bad_input,
+                  "cannot create '" + path + "': File exists (use --force to replace it)"};
+  }
+  key_file_fail("cannot create", path, error);
+}
+
+// Writes text into the unnamed file fd, then names it: as the place itself
+// when replace is off, which fails when the place is taken, and otherwise
+// under a temporary name that is at once renamed over the place.
+void key_file_write_unnamed(const key_file_place &place, int fd, std::string_view text,
+                            bool replace, const std::string &path) {
+  if (int error = key_file_fill(fd, text)) key_file_fail("cannot write", path, error);
+  if (!replace) {
+    if (int error = key_file_link(fd, place, place.name)) key_file_fail_create(path, error);
+    return;
+  }
+  std::string temporary = key_file_claim_temporary(
+      place, path, [&](const std::string &name) { return key_file_link(fd, place, name); });
+  key_file_rename(place, temporary, path);
+}
+
+// Creates a file of mode 0600 under name in the directory; returns 0 or
+// an errno, and the descriptor in file.
+int key_file_create(const key_file_place &place, const std::string &name, key_io_fd &file) {
+  file.fd = openat(place.directory.fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                   0600);
+  return file.fd < 0 ? errno : 0;
+}
+
+// Without O_TMPFILE: writes the file under its own name when replace is
+// off, and otherwise under a temporary name that is renamed over the place.
+// A failed write removes the file.
+void key_file_write_named(const key_file_place &place, std::string_view text, bool replace,
+                          const std::string &path) {
+  key_io_fd file(-1);
+  std::string name = place.name;
+  if (!replace) {
+    if (int error = key_file_create(place, name, file)) key_file_fail_create(path, error);
+  } else {
+    name = key_file_claim_temporary(
+        place, path, [&](const std::string &draw) { return key_file_create(place, draw, file); });
+  }
+  if (int error = key_file_fill(file.fd, text)) {
+    unlinkat(place.directory.fd, name.c_str(), 0);
+    key_file_fail("cannot write", path, error);
+  }
+  if (replace) key_file_rename(place, name, path);
+}
+
+}  // namespace
+
+void key_file_write(const std::string &path, std::string_view text, bool replace) {
+  key_file_place place(path);
+  if (replace) {
+    if (auto kind = key_file_unreplaceable(place, path)) {
+      throw failure{exit_bad_input,
+                    "cannot replace '" + path + "': it is " + std::string(*kind) +
+                        "; --force replaces only a regular file or a symbolic link"};
+    }
+  }
+  key_io_fd unnamed(key_file_open_unnamed(place, path));
+  if (unnamed.fd >= 0) {
+    key_file_write_unnamed(place, unnamed.fd, text, replace, path);
+  } else {
+    key_file_write_named(place, text, replace, path);
+  }
+}
