@@ -78,8 +78,10 @@ X25519_INLINE void secret_wipe(Buffers &...buffers) {
 // Field elements: addition and subtraction
 //
 // Limb-wise, with no carry and no reduction: every operand of a
-// multiplicative operation is at most one addition or subtraction away from
-// a carried result, so limbs stay below 2^52 in magnitude without either.
+// multiplicative operation in the ladder is at most one addition or
+// subtraction away from a carried result, and in the fixed-base sequence a
+// sum of at most three (a fourth is carried first), so limbs stay below
+// 2^52 in magnitude without either.
 
 X25519_INLINE void field_add(field_t dst, const field_t a, const field_t b) {
   X25519_UNROLL
