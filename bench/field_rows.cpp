@@ -2,13 +2,15 @@
 // variant of the field multiplication that exists only here.
 //
 // The library source is compiled into this file with the library's flags;
-// its two entry points are renamed so that they do not collide with the
+// its entry points are renamed so that they do not collide with the
 // library proper, which the X25519 rows call.
 #define curve25519 bench_internal_curve25519
 #define crypto_scalarmult bench_internal_crypto_scalarmult
+#define crypto_scalarmult_base bench_internal_crypto_scalarmult_base
 #include "curve25519_basic.cpp"
 #undef curve25519
 #undef crypto_scalarmult
+#undef crypto_scalarmult_base
 
 #include "bench_rows.h"
 

@@ -18,6 +18,15 @@ X25519_ROWS = [
     ("x25519_libsodium", "libsodium"),
     ("x25519_this_library_native", "this library, -march=native"),
 ]
+# The public key X25519(k, 9): crypto_scalarmult_base, this library's
+# crypto_scalarmult with u = 9, libsodium's crypto_scalarmult_base, and
+# OpenSSL's EVP_PKEY_new_raw_private_key with EVP_PKEY_get_raw_public_key.
+PUBLIC_KEY_ROWS = [
+    ("public_key_this_library", "public key: this library"),
+    ("public_key_ladder", "public key: this library, ladder"),
+    ("public_key_libsodium", "public key: libsodium"),
+    ("public_key_openssl", "public key: OpenSSL"),
+]
 FIELD_ROWS = ["field_mul_karatsuba", "field_mul_schoolbook", "field_square",
               "field_mul_a24", "field_invert", "ladder_step", "stack_scrub"]
 RATIOS = [
@@ -28,6 +37,9 @@ RATIOS = [
     ("x25519_this_library_native", "x25519_this_library"),
     ("field_mul_karatsuba", "field_mul_schoolbook"),
     ("stack_scrub", "x25519_this_library"),
+    ("public_key_this_library", "public_key_ladder"),
+    ("public_key_this_library", "public_key_libsodium"),
+    ("public_key_this_library", "public_key_openssl"),
 ]
 TO_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 
@@ -85,7 +97,8 @@ def report(context, rows):
     out.append("")
     out.append("| Row | median time per op | min – max | median cycles per op (TSC) |")
     out.append("|---|---|---|---|")
-    names = [(k, label) for k, label in X25519_ROWS if k in rows]
+    names = [(k, label) for k, label in X25519_ROWS + PUBLIC_KEY_ROWS
+             if k in rows]
     names += [(k, k) for k in FIELD_ROWS if k in rows]
     for key, label in names:
         ns = [v["ns"] for v in rows[key].values()]
@@ -113,7 +126,7 @@ def report(context, rows):
 
 def chart_data(rows):
     lines = ["# label median_us min_us max_us"]
-    for key, label in X25519_ROWS:
+    for key, label in X25519_ROWS + PUBLIC_KEY_ROWS:
         if key not in rows:
             continue
         us = [v["ns"] / 1000 for v in rows[key].values()]

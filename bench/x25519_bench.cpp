@@ -1,6 +1,8 @@
 // Benchmark of one X25519 for this library, OpenSSL's libcrypto and
-// libsodium, side by side in one process, plus the library's internal
-// operations (field_rows.cpp).
+// libsodium, side by side in one process; of one public key, X25519(k, 9),
+// for this library's crypto_scalarmult_base and its ladder, libsodium's
+// crypto_scalarmult_base and OpenSSL's raw private key to public key; plus
+// the library's internal operations (field_rows.cpp).
 //
 // Before anything is timed, all implementations must give identical outputs
 // on the RFC 7748 section 5.2 vectors and on random inputs, every row must
@@ -8,12 +10,15 @@
 // multiplication must match field_mul limb for limb; otherwise the program
 // stops with status 1. --check-only stops after these checks.
 //
-// Rows run in rounds: every round times each row once, the X25519 rows in
-// an order that rotates from round to round, so that the ratio of two rows
-// can be taken pair by pair within a round (--rounds=N, default 51).
+// Rows run in rounds: every round times each row once, the X25519 rows and
+// the public-key rows each in an order that rotates from round to round, so
+// that the ratio of two rows can be taken pair by pair within a round
+// (--rounds=N, default 51).
 //
 // --count=N IMPL only makes N calls of one implementation (this_library,
-// openssl, libsodium, this_library_native), for counting instructions.
+// openssl, libsodium, this_library_native; public_key_this_library,
+// public_key_ladder, public_key_libsodium, public_key_openssl), for counting
+// instructions.
 //
 // libsodium is loaded with dlopen(RTLD_LOCAL) and its function found with
 // dlsym, never through the global symbol scope: libsodium also exports a
@@ -39,11 +44,13 @@
 namespace {
 
 typedef int (*scalarmult_fn)(uint8_t *, const uint8_t *, const uint8_t *);
+typedef int (*public_key_fn)(uint8_t *, const uint8_t *);
 
 struct sodium_t {
   void *handle = nullptr;
   scalarmult_fn scalarmult = nullptr;  // crypto_scalarmult_curve25519
   scalarmult_fn generic = nullptr;     // libsodium's own crypto_scalarmult
+  public_key_fn base = nullptr;        // libsodium's crypto_scalarmult_base
   const char *version = "";
 };
 
@@ -66,10 +73,12 @@ void load_sodium() {
       dlsym(sodium.handle, "crypto_scalarmult_curve25519"));
   sodium.generic =
       reinterpret_cast<scalarmult_fn>(dlsym(sodium.handle, "crypto_scalarmult"));
+  sodium.base = reinterpret_cast<public_key_fn>(
+      dlsym(sodium.handle, "crypto_scalarmult_base"));
   if (init == nullptr || version == nullptr || sodium.scalarmult == nullptr ||
-      sodium.generic == nullptr || init() < 0) {
+      sodium.generic == nullptr || sodium.base == nullptr || init() < 0) {
     fail("libsodium lacks sodium_init, sodium_version_string or "
-         "crypto_scalarmult[_curve25519]");
+         "crypto_scalarmult[_curve25519|_base]");
   }
   sodium.version = version();
 }
@@ -106,6 +115,18 @@ void openssl_release(openssl_exchange_t &x) {
 bool openssl_derive(openssl_exchange_t &x, uint8_t out[32]) {
   size_t length = 32;
   return EVP_PKEY_derive(x.ctx, out, &length) == 1 && length == 32;
+}
+
+// The public key of a raw private key: OpenSSL computes it when the key is
+// made, so one call is the key's creation, the read-out and the release.
+bool openssl_public_key(uint8_t out[32], const uint8_t n[32]) {
+  EVP_PKEY *key = EVP_PKEY_new_raw_private_key(EVP_PKEY_X25519, nullptr, n, 32);
+  size_t length = 32;
+  const bool ok = key != nullptr &&
+                  EVP_PKEY_get_raw_public_key(key, out, &length) == 1 &&
+                  length == 32;
+  EVP_PKEY_free(key);
+  return ok;
 }
 
 // ---------------------------------------------------------------------------
@@ -185,21 +206,80 @@ void expect_all(const uint8_t n[32], const uint8_t P[32],
   }
 }
 
-// Each row must call the code it names: this library's crypto_scalarmult
-// lives in the benchmark's own executable, libsodium's two functions in the
-// loaded libsodium, and the two crypto_scalarmult functions are distinct.
+// The four ways to a public key, X25519(n, 9), as rows and checks call them.
+int public_key_this_library(uint8_t *out, const uint8_t *n) {
+  return crypto_scalarmult_base(out, n);
+}
+
+int public_key_ladder(uint8_t *out, const uint8_t *n) {
+  static const uint8_t nine[32] = {9};
+  return crypto_scalarmult(out, n, nine);
+}
+
+int public_key_libsodium(uint8_t *out, const uint8_t *n) {
+  return sodium.base(out, n);
+}
+
+int public_key_openssl(uint8_t *out, const uint8_t *n) {
+  return openssl_public_key(out, n) ? 0 : -1;
+}
+
+struct public_key_row_t {
+  const char *name;  // the row, and the implementation for --count
+  public_key_fn fn;
+};
+
+const public_key_row_t public_key_rows[] = {
+    {"public_key_this_library", public_key_this_library},
+    {"public_key_ladder", public_key_ladder},
+    {"public_key_libsodium", public_key_libsodium},
+    {"public_key_openssl", public_key_openssl},
+};
+
+// All four give the same public key, and the published ones for the
+// private keys of RFC 7748 section 6.1.
+void expect_public_keys(const uint8_t n[32], const uint8_t *expected,
+                        const char *what) {
+  uint8_t first[32];
+  for (const public_key_row_t &row : public_key_rows) {
+    uint8_t out[32];
+    if (row.fn(out, n) != 0) {
+      fail(std::string(row.name) + " reported an error on " + what);
+    }
+    if (&row == public_key_rows) {
+      memcpy(first, out, 32);
+    }
+    const uint8_t *want = expected ? expected : first;
+    if (memcmp(out, want, 32) != 0) {
+      fail(std::string(row.name) + " differs on " + what + ": n = " +
+           to_hex(n, 32) + ", got " + to_hex(out, 32) + ", want " +
+           to_hex(want, 32));
+    }
+  }
+}
+
+// Each row must call the code it names: this library's two functions live
+// in the benchmark's own executable, libsodium's three in the loaded
+// libsodium, and functions of the same name are distinct.
 void check_bindings() {
-  Dl_info ours, theirs, theirs_generic;
+  Dl_info ours, ours_base, theirs, theirs_generic, theirs_base;
   if (dladdr(reinterpret_cast<void *>(&crypto_scalarmult), &ours) == 0 ||
+      dladdr(reinterpret_cast<void *>(&crypto_scalarmult_base), &ours_base) ==
+          0 ||
       dladdr(reinterpret_cast<void *>(sodium.scalarmult), &theirs) == 0 ||
-      dladdr(reinterpret_cast<void *>(sodium.generic), &theirs_generic) == 0) {
+      dladdr(reinterpret_cast<void *>(sodium.generic), &theirs_generic) == 0 ||
+      dladdr(reinterpret_cast<void *>(sodium.base), &theirs_base) == 0) {
     fail("dladdr cannot place a scalar multiplication");
   }
   if (strstr(ours.dli_fname, "sodium") != nullptr ||
+      strstr(ours_base.dli_fname, "sodium") != nullptr ||
       strstr(theirs.dli_fname, "sodium") == nullptr ||
       strstr(theirs_generic.dli_fname, "sodium") == nullptr ||
+      strstr(theirs_base.dli_fname, "sodium") == nullptr ||
       reinterpret_cast<void *>(sodium.generic) ==
-          reinterpret_cast<void *>(&crypto_scalarmult)) {
+          reinterpret_cast<void *>(&crypto_scalarmult) ||
+      reinterpret_cast<void *>(sodium.base) ==
+          reinterpret_cast<void *>(&crypto_scalarmult_base)) {
     fail(std::string("rows bound to the wrong code: this library's "
                      "crypto_scalarmult in ") + ours.dli_fname +
          ", libsodium's in " + theirs.dli_fname);
@@ -251,14 +331,27 @@ void check_outputs(uint32_t random_cases) {
     random_bytes(seed, u);
     expect_all(n, u, nullptr, "random input");
   }
+  for (const rfc7748_key_pair &pair : rfc7748_key_pairs) {
+    uint8_t n[32], want[32];
+    rfc7748_bytes(n, pair.private_key);
+    rfc7748_bytes(want, pair.public_key);
+    expect_public_keys(n, want, "an RFC 7748 key pair");
+  }
+  for (uint32_t c = 0; c < random_cases; c++) {
+    uint8_t n[32];
+    random_bytes(seed, n);
+    expect_public_keys(n, nullptr, "a random private key");
+  }
   std::string failure;
   if (!check_schoolbook(0x5c001, 100000, failure)) {
     fail("schoolbook multiplication differs from field_mul, " + failure);
   }
   fprintf(stderr, "output check passed: RFC 7748 5.2 vectors (1 and 1000 iterations) "
-         "and %u random inputs identical for %zu implementations; schoolbook "
+         "and %u random inputs identical for %zu implementations; the 6.1 "
+         "public keys and %u random ones identical for %zu; schoolbook "
          "equals field_mul limb for limb\n",
-         random_cases, sizeof(implementations) / sizeof(implementations[0]));
+         random_cases, sizeof(implementations) / sizeof(implementations[0]),
+         random_cases, sizeof(public_key_rows) / sizeof(public_key_rows[0]));
 }
 
 // ---------------------------------------------------------------------------
@@ -360,6 +453,36 @@ void register_x25519_rows(uint32_t round) {
   }
 }
 
+// One public key per iteration, from the pool's scalars.
+void row_public_key(benchmark::State &state, public_key_fn fn) {
+  const pool_t pool = make_pool();
+  uint8_t out[32];
+  uint32_t i = 0;
+  const uint64_t start = tsc_now();
+  for (auto _ : state) {
+    if (fn(out, pool.n[i]) != 0) {
+      state.SkipWithError("the public key failed");
+      break;
+    }
+    benchmark::DoNotOptimize(out);
+    i = (i + 1) % pool_size;
+  }
+  record_cycles(state, start);
+}
+
+// The public-key rows, rotating among themselves as the X25519 rows do.
+void register_public_key_rows(uint32_t round) {
+  constexpr uint32_t count =
+      sizeof(public_key_rows) / sizeof(public_key_rows[0]);
+  for (uint32_t k = 0; k < count; k++) {
+    const public_key_row_t &row = public_key_rows[(k + round) % count];
+    const std::string name =
+        std::string(row.name) + "/round:" + std::to_string(round);
+    benchmark::RegisterBenchmark(name.c_str(), row_public_key, row.fn)
+        ->MinTime(row_seconds);
+  }
+}
+
 // Counting mode for callgrind (scripts/bench-instructions): `calls` X25519
 // computations of one implementation on the row's input pool. Keys and
 // contexts are made first; the calls alone run inside count_calls, so that
@@ -378,8 +501,26 @@ void register_x25519_rows(uint32_t round) {
   }
 }
 
+// The same for public keys, in a function whose name the tool also
+// collects from.
+[[gnu::noinline]] void count_calls_public_key(public_key_fn fn,
+                                              const pool_t &pool,
+                                              uint32_t calls) {
+  uint8_t out[32];
+  for (uint32_t i = 0; i < calls; i++) {
+    fn(out, pool.n[i % pool_size]);
+    benchmark::DoNotOptimize(out);
+  }
+}
+
 void count_implementation(const char *which, uint32_t calls) {
   const pool_t pool = make_pool();
+  for (const public_key_row_t &row : public_key_rows) {
+    if (strcmp(which, row.name) == 0) {
+      count_calls_public_key(row.fn, pool, calls);
+      return;
+    }
+  }
   if (strcmp(which, "openssl") == 0) {
     openssl_exchange_t exchanges[pool_size];
     for (uint32_t k = 0; k < pool_size; k++) {
@@ -448,6 +589,7 @@ int main(int argc, char **argv) {
   benchmark::AddCustomContext("libsodium", sodium.version);
   for (uint32_t r = 0; r < rounds; r++) {
     register_x25519_rows(r);
+    register_public_key_rows(r);
     register_field_rows(r);
   }
   benchmark::RunSpecifiedBenchmarks();

@@ -13,13 +13,12 @@ static const byte32_t bob_secret = {
     0x5d, 0xab, 0x08, 0x7e, 0x62, 0x4a, 0x8a, 0x4b, 0x79, 0xe1, 0x7f,
     0x8b, 0x83, 0x80, 0x0e, 0xe6, 0x6f, 0x3b, 0xb1, 0x29, 0x26, 0x18,
     0xb6, 0xfd, 0x1c, 0x2f, 0x8b, 0x27, 0xff, 0x88, 0xe0, 0xeb};
-static const byte32_t base_point = {9};
 
 int main(void) {
   byte32_t alice_public, bob_public, alice_shared, bob_shared;
 
-  crypto_scalarmult(alice_public, alice_secret, base_point);
-  crypto_scalarmult(bob_public, bob_secret, base_point);
+  crypto_scalarmult_base(alice_public, alice_secret);
+  crypto_scalarmult_base(bob_public, bob_secret);
 
   crypto_scalarmult(alice_shared, alice_secret, bob_public);
   crypto_scalarmult(bob_shared, bob_secret, alice_public);

@@ -13,6 +13,12 @@ static key x25519(const key &scalar, const key &point) {
   return out;
 }
 
+static key public_key(const key &scalar) {
+  key out;
+  crypto_scalarmult_base(out.data(), scalar.data());
+  return out;
+}
+
 int main() {
   const key alice_secret = {
       0x77, 0x07, 0x6d, 0x0a, 0x73, 0x18, 0xa5, 0x7d, 0x3c, 0x16, 0xc1,
@@ -22,10 +28,8 @@ int main() {
       0x5d, 0xab, 0x08, 0x7e, 0x62, 0x4a, 0x8a, 0x4b, 0x79, 0xe1, 0x7f,
       0x8b, 0x83, 0x80, 0x0e, 0xe6, 0x6f, 0x3b, 0xb1, 0x29, 0x26, 0x18,
       0xb6, 0xfd, 0x1c, 0x2f, 0x8b, 0x27, 0xff, 0x88, 0xe0, 0xeb};
-  const key base_point = {9};
-
-  const key alice_shared = x25519(alice_secret, x25519(bob_secret, base_point));
-  const key bob_shared = x25519(bob_secret, x25519(alice_secret, base_point));
+  const key alice_shared = x25519(alice_secret, public_key(bob_secret));
+  const key bob_shared = x25519(bob_secret, public_key(alice_secret));
 
   for (uint8_t byte : alice_shared) std::printf("%02x", byte);
   std::printf("\n");

@@ -2,9 +2,9 @@
  * The test vectors of RFC 7748 section 5.2, as hex strings: two single
  * computations (the second u-coordinate has bit 255 set), and the iteration
  * that starts from k = u = 9 and feeds each result back as the next k, with
- * the old k as the next u. Plain C, shared by the tests, the benchmark and
- * the package's consumer programs, with the reader that turns a vector's 64
- * hex digits into its 32 bytes.
+ * the old k as the next u; and the key pairs of section 6.1. Plain C, shared
+ * by the tests, the benchmark and the package's consumer programs, with the
+ * reader that turns a vector's 64 hex digits into its 32 bytes.
  */
 #ifndef RFC7748_VECTORS_H
 #define RFC7748_VECTORS_H
@@ -33,6 +33,25 @@ static const char rfc7748_after_1000[] =
     "684cf59ba83309552800ef566f2f4d3c1c3887c49360e3875f2eb94d99532c51";
 static const char rfc7748_after_1000000[] =
     "7c3911e0ab2586fd864497297e575e6f3bc601c0883c30df5f4dd2d24f665424";
+
+/*
+ * RFC 7748 section 6.1: the key pairs of Alice and Bob (private key, then
+ * X25519 of it and the base point 9), and the secret they share.
+ */
+struct rfc7748_key_pair {
+  const char *private_key;
+  const char *public_key;
+};
+
+static const struct rfc7748_key_pair rfc7748_key_pairs[] = {
+    {"77076d0a7318a57d3c16c17251b26645df4c2f87ebc0992ab177fba51db92c2a",
+     "8520f0098930a754748b7ddcb43ef75a0dbf3a0d26381af4eba4a98eaa9b4e6a"},
+    {"5dab087e624a8a4b79e17f8b83800ee66f3bb1292618b6fd1c2f8b27ff88e0eb",
+     "de9edb7d7b7dc1b4d35b61c2ece435373f8343c85b78674dadfc7e146f882b4f"},
+};
+
+static const char rfc7748_shared_secret[] =
+    "4a5d9d5ba4ce2de1728e3bf480350f25e07e21c947d19e3376f09b3c1e161742";
 
 static inline void rfc7748_bytes(uint8_t out[32], const char *hex) {
   int i;

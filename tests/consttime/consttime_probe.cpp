@@ -8,8 +8,9 @@
 // shows that no branch and no memory index of the compiled library depends
 // on it, while arithmetic on it is allowed to run freely.
 //
-// Usage: valgrind --error-exitcode=1 consttime_probe scalar|point
-//   scalar: the scalar is secret; point: the u-coordinate is secret.
+// Usage: valgrind --error-exitcode=1 consttime_probe scalar|point|base
+//   scalar: the scalar is secret; point: the u-coordinate is secret;
+//   base: crypto_scalarmult_base with the scalar secret.
 // The output is compared with the expected result once it is public again,
 // so the probe also checks that the build computes X25519 correctly.
 
@@ -42,16 +43,25 @@ const probe_case probe_cases[] = {
     {nine, nine, rfc7748_after_1},
 };
 
-enum class secret_input { scalar, point };
+// For crypto_scalarmult_base, whose point is always 9: the key pairs of
+// RFC 7748 section 6.1 and the first step of its iteration.
+const probe_case base_cases[] = {
+    {rfc7748_key_pairs[0].private_key, nine, rfc7748_key_pairs[0].public_key},
+    {rfc7748_key_pairs[1].private_key, nine, rfc7748_key_pairs[1].public_key},
+    {nine, nine, rfc7748_after_1},
+};
+
+enum class secret_input { scalar, point, base };
 
 bool secret_parse(const char *name, secret_input *secret) {
-  if (strcmp(name, "scalar") == 0) {
-    *secret = secret_input::scalar;
-    return true;
-  }
-  if (strcmp(name, "point") == 0) {
-    *secret = secret_input::point;
-    return true;
+  const char *const names[] = {"scalar", "point", "base"};
+  const secret_input inputs[] = {secret_input::scalar, secret_input::point,
+                                 secret_input::base};
+  for (uint32_t i = 0; i < 3; i++) {
+    if (strcmp(name, names[i]) == 0) {
+      *secret = inputs[i];
+      return true;
+    }
   }
   return false;
 }
@@ -75,9 +85,13 @@ bool probe_run(const probe_case &c, secret_input secret) {
   rfc7748_bytes(point, c.point);
   rfc7748_bytes(expected, c.shared);
 
-  uint8_t *hidden = secret == secret_input::scalar ? scalar : point;
+  uint8_t *hidden = secret == secret_input::point ? point : scalar;
   VALGRIND_MAKE_MEM_UNDEFINED(hidden, 32);
-  curve25519(shared, scalar, point);
+  if (secret == secret_input::base) {
+    crypto_scalarmult_base(shared, scalar);
+  } else {
+    curve25519(shared, scalar, point);
+  }
   // The result is what the caller hands on, so it is public: marking it
   // defined lets the comparison below branch on it. The secret input is
   // made defined again only once the library has returned.
@@ -100,7 +114,8 @@ bool probe_run(const probe_case &c, secret_input secret) {
 int main(int argc, char **argv) {
   secret_input secret;
   if (argc != 2 || !secret_parse(argv[1], &secret)) {
-    fprintf(stderr, "usage: valgrind --error-exitcode=1 %s scalar|point\n",
+    fprintf(stderr,
+            "usage: valgrind --error-exitcode=1 %s scalar|point|base\n",
             argv[0]);
     return 2;
   }
@@ -111,13 +126,16 @@ int main(int argc, char **argv) {
     return 2;
   }
 
+  const bool base = secret == secret_input::base;
+  const probe_case *const cases = base ? base_cases : probe_cases;
+  const uint32_t count = base ? sizeof base_cases / sizeof base_cases[0]
+                              : sizeof probe_cases / sizeof probe_cases[0];
   uint32_t failures = 0;
-  for (const probe_case &c : probe_cases) {
-    failures += probe_run(c, secret) ? 0 : 1;
+  for (uint32_t i = 0; i < count; i++) {
+    failures += probe_run(cases[i], secret) ? 0 : 1;
   }
   const uint32_t errors = VALGRIND_COUNT_ERRORS;
   printf("%s secret: %u X25519 computations, %u wrong, %u memcheck errors\n",
-         argv[1], static_cast<uint32_t>(sizeof probe_cases / sizeof probe_cases[0]),
-         failures, errors);
+         argv[1], count, failures, errors);
   return failures == 0 && errors == 0 ? 0 : 1;
 }

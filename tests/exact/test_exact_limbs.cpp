@@ -580,6 +580,29 @@ void check_curve25519(run_t &run, rng_t &rng) {
   report(run, "curve25519", cases, before);
 }
 
+// crypto_scalarmult_base against the frozen ladder with the base point 9:
+// the same bytes by another sequence of the same operations.
+void check_scalarmult_base(run_t &run, rng_t &rng) {
+  const uint32_t before = run.failures;
+  const uint32_t cases = run.cases / 50 + 7;
+  const byte32_t nine = {9};
+  for (uint32_t c = 0; c < cases; c++) {
+    byte32_t n, actual, expected;
+    if (c < 7) {
+      fill_edge_string(c, n);
+    } else {
+      rng_bytes(rng, n);
+    }
+    crypto_scalarmult_base(actual, n);
+    frozen::curve25519(expected, n, nine);
+    if (!same(run, "crypto_scalarmult_base", c, expected, actual, 32,
+              {OPND(n)})) {
+      break;
+    }
+  }
+  report(run, "crypto_scalarmult_base", cases, before);
+}
+
 uint64_t env_number(const char *name, uint64_t fallback) {
   const char *text = getenv(name);
   return (text != nullptr && *text != '\0') ? strtoull(text, nullptr, 0) : fallback;
@@ -601,7 +624,7 @@ int main(void) {
       check_field_fold,    check_field_carry,   check_karatsuba,
       check_field_mul,     check_field_square,  check_field_mul_a24,
       check_field_linear,  check_field_invert,  check_decode_point,
-      check_encode_point,  check_curve25519,
+      check_encode_point,  check_curve25519,   check_scalarmult_base,
   };
   uint64_t stream = 0;
   for (auto check : checks) {

@@ -1,7 +1,9 @@
 // libFuzzer target: the first 32 bytes of an input are the scalar, the next
-// 32 the u-coordinate (a shorter input is padded with zeros). curve25519
-// and crypto_scalarmult must agree with the GMP model byte for byte; a
-// mismatch prints the inputs and aborts, and libFuzzer keeps the input.
+// 32 the u-coordinate (a shorter input is padded with zeros).
+// crypto_scalarmult must agree with the GMP model byte for byte, and
+// crypto_scalarmult_base of the scalar with the model's X25519 of it and the
+// base point 9; a mismatch prints the inputs and aborts, and libFuzzer keeps
+// the input.
 // The library source is included so that it carries the coverage
 // instrumentation too.
 
@@ -44,6 +46,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzz_print_hex("model", expected);
     fuzz_print_hex("crypto_scalarmult", actual);
     fprintf(stderr, "  crypto_scalarmult returned %d\n", status);
+    abort();
+  }
+
+  const uint8_t nine[32] = {9};
+  model_x25519(expected, scalar, nine);
+  const int base_status = crypto_scalarmult_base(actual, scalar);
+  if (memcmp(actual, expected, 32) != 0 || base_status != 0) {
+    fprintf(stderr, "crypto_scalarmult_base disagrees with the GMP model\n");
+    fuzz_print_hex("scalar", scalar);
+    fuzz_print_hex("model", expected);
+    fuzz_print_hex("crypto_scalarmult_base", actual);
+    fprintf(stderr, "  crypto_scalarmult_base returned %d\n", base_status);
     abort();
   }
   return 0;

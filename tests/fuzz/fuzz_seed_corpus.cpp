@@ -29,33 +29,6 @@ seed_bytes seed_from_hex(const char *hex) {
   return bytes;
 }
 
-struct seed_pair {
-  const char *name;
-  const char *scalar_hex;
-  const char *u_hex;
-};
-
-// RFC 7748, besides the two vectors of section 5.2: the start of its
-// iteration (k = u = 9), and the key pairs of section 6.1, public and
-// shared.
-const seed_pair rfc_seeds[] = {
-    {"rfc7748-5.2-iteration",
-     "0900000000000000000000000000000000000000000000000000000000000000",
-     "0900000000000000000000000000000000000000000000000000000000000000"},
-    {"rfc7748-6.1-alice-public",
-     "77076d0a7318a57d3c16c17251b26645df4c2f87ebc0992ab177fba51db92c2a",
-     "0900000000000000000000000000000000000000000000000000000000000000"},
-    {"rfc7748-6.1-bob-public",
-     "5dab087e624a8a4b79e17f8b83800ee66f3bb1292618b6fd1c2f8b27ff88e0eb",
-     "0900000000000000000000000000000000000000000000000000000000000000"},
-    {"rfc7748-6.1-alice-shared",
-     "77076d0a7318a57d3c16c17251b26645df4c2f87ebc0992ab177fba51db92c2a",
-     "de9edb7d7b7dc1b4d35b61c2ece435373f8343c85b78674dadfc7e146f882b4f"},
-    {"rfc7748-6.1-bob-shared",
-     "5dab087e624a8a4b79e17f8b83800ee66f3bb1292618b6fd1c2f8b27ff88e0eb",
-     "8520f0098930a754748b7ddcb43ef75a0dbf3a0d26381af4eba4a98eaa9b4e6a"},
-};
-
 void seed_write(const std::filesystem::path &file, const seed_bytes &scalar,
                 const seed_bytes &u) {
   std::ofstream out(file, std::ios::binary);
@@ -83,9 +56,23 @@ int main(int argc, char **argv) {
                  seed_from_hex(rfc7748_vectors[i].scalar),
                  seed_from_hex(rfc7748_vectors[i].u));
     }
-    for (const seed_pair &seed : rfc_seeds) {
-      seed_write(directory / seed.name, seed_from_hex(seed.scalar_hex),
-                 seed_from_hex(seed.u_hex));
+    // Besides the vectors of section 5.2: the start of its iteration
+    // (k = u = 9), and each key pair of section 6.1, its private key with
+    // the base point and with the other's public key.
+    const seed_bytes base_point = {9};
+    seed_write(directory / "rfc7748-5.2-iteration", base_point, base_point);
+    size_t rfc_inputs = 1;
+    const char *const names[2] = {"alice", "bob"};
+    for (uint32_t k = 0; k < 2; k++) {
+      const rfc7748_key_pair &own = rfc7748_key_pairs[k];
+      const rfc7748_key_pair &peer = rfc7748_key_pairs[1 - k];
+      const std::string name = std::string("rfc7748-6.1-") + names[k];
+      seed_write(directory / (name + "-public"),
+                 seed_from_hex(own.private_key), base_point);
+      seed_write(directory / (name + "-shared"),
+                 seed_from_hex(own.private_key),
+                 seed_from_hex(peer.public_key));
+      rfc_inputs += 2;
     }
     size_t vectors = 0;
     if (std::filesystem::exists(argv[1])) {
@@ -99,8 +86,7 @@ int main(int argc, char **argv) {
              argv[1]);
     }
     printf("seed corpus: %zu RFC 7748 inputs, %zu Wycheproof inputs in %s\n",
-           sizeof rfc_seeds / sizeof rfc_seeds[0], vectors,
-           directory.c_str());
+           rfc_inputs, vectors, directory.c_str());
   } catch (const std::exception &error) {
     fprintf(stderr, "FAIL: %s\n", error.what());
     return 1;

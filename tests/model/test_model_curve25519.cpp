@@ -1,7 +1,9 @@
 // Differential test of curve25519 and crypto_scalarmult against the GMP
 // model: seeded random scalars and u-coordinates, then every special
 // u-coordinate (0, 1, p - 1, p, p + 1, 2^255 - 1, the points of order 8,
-// each also with bit 255 set) with special and random scalars.
+// each also with bit 255 set) with special and random scalars; and
+// crypto_scalarmult_base against the model's X25519 with the base point 9,
+// on the special and on seeded random scalars.
 
 #include <stdio.h>
 #include <string.h>
@@ -128,6 +130,48 @@ bool run_special_cases(const model_settings &settings) {
   return true;
 }
 
+// crypto_scalarmult_base must give the model's X25519(scalar, 9).
+bool check_base(const uint8_t scalar[32], const std::string &label,
+                uint64_t seed) {
+  const uint8_t nine[32] = {9};
+  uint8_t expected[32], actual[32];
+  model_x25519(expected, scalar, nine);
+  const int status = crypto_scalarmult_base(actual, scalar);
+  if (memcmp(actual, expected, 32) == 0 && status == 0) {
+    return true;
+  }
+  printf("FAIL %s, seed 0x%llx\n  scalar   %s\n  model    %s\n"
+         "  crypto_scalarmult_base %s, returned %d\n",
+         label.c_str(), static_cast<unsigned long long>(seed),
+         model_hex_bytes(scalar, 32).c_str(),
+         model_hex_bytes(expected, 32).c_str(),
+         model_hex_bytes(actual, 32).c_str(), status);
+  return false;
+}
+
+bool run_base_cases(const model_settings &settings) {
+  uint8_t scalar[32];
+  for (const special_u &k : special_scalars) {
+    bytes_from_big_endian(scalar, k.big_endian_hex);
+    if (!check_base(scalar, std::string("base, scalar ") + k.name,
+                    settings.seed)) {
+      return false;
+    }
+  }
+  model_random random = {settings.seed ^ 0xba5e};
+  for (uint64_t i = 0; i < settings.cases; i++) {
+    random.fill(scalar, 32);
+    if (!check_base(scalar, "base, random case " + std::to_string(i + 1),
+                    settings.seed)) {
+      return false;
+    }
+  }
+  printf("ok   crypto_scalarmult_base: %zu special and %llu random scalars\n",
+         sizeof special_scalars / sizeof special_scalars[0],
+         static_cast<unsigned long long>(settings.cases));
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -141,5 +185,6 @@ int main(int argc, char **argv) {
          static_cast<unsigned long long>(settings.cases));
   const bool random_passed = run_random_cases(settings);
   const bool special_passed = run_special_cases(settings);
-  return random_passed && special_passed ? 0 : 1;
+  const bool base_passed = run_base_cases(settings);
+  return random_passed && special_passed && base_passed ? 0 : 1;
 }

@@ -2,14 +2,14 @@
 //
 // The entry point runs on a private stack painted with a fixed pattern,
 // once for each of several secret scalars and always with the same public
-// u-coordinate. Every word of that stack that differs between the runs
+// u-coordinate (crypto_scalarmult_base has its own, 9). Every word of that stack that differs between the runs
 // after they return depends on the secret; so does any 8-byte fragment of
 // the clamped scalar or of the output found on it. The probe reports both
 // and fails on either. It also measures how deep the entry point's work
 // reaches and how deep its scrub clears, and fails if the work ever
 // outgrows the scrub.
 //
-// Usage: residue_probe curve25519|crypto_scalarmult
+// Usage: residue_probe curve25519|crypto_scalarmult|crypto_scalarmult_base
 //
 // The probe includes the library source, as the unit tests do, so that it
 // can also run the work and the scrub on their own.
@@ -25,7 +25,7 @@
 namespace {
 
 // Room for the deepest build: under AddressSanitizer the scrub alone clears
-// 32 KiB.
+// 64 KiB.
 constexpr size_t stack_size = 128 * 1024;
 constexpr uint32_t runs = 4;
 // Any value that neither zero nor a pointer into the probe can take.
@@ -55,19 +55,32 @@ void call_crypto_scalarmult(uint8_t *dst, const uint8_t *n, const uint8_t *u) {
   crypto_scalarmult(dst, n, u);
 }
 
+// The fixed-base entry point takes no u-coordinate.
+void call_crypto_scalarmult_base(uint8_t *dst, const uint8_t *n,
+                                 const uint8_t *) {
+  crypto_scalarmult_base(dst, n);
+}
+
+void call_x25519_work(uint8_t *dst, const uint8_t *n, const uint8_t *u) {
+  x25519_work(dst, n, u);
+}
+
+void call_base_work(uint8_t *dst, const uint8_t *n, const uint8_t *) {
+  base_work(dst, n);
+}
+
+// An entry point and the work it runs before its scrub.
 struct entry_point {
   const char *name;
   void (*fn)(uint8_t *, const uint8_t *, const uint8_t *);
+  void (*work)(uint8_t *, const uint8_t *, const uint8_t *);
 };
 
 const entry_point entry_points[] = {
-    {"curve25519", call_curve25519},
-    {"crypto_scalarmult", call_crypto_scalarmult},
+    {"curve25519", call_curve25519, call_x25519_work},
+    {"crypto_scalarmult", call_crypto_scalarmult, call_x25519_work},
+    {"crypto_scalarmult_base", call_crypto_scalarmult_base, call_base_work},
 };
-
-void call_work(uint8_t *dst, const uint8_t *n, const uint8_t *u) {
-  x25519_work(dst, n, u);
-}
 
 void call_scrub(uint8_t *, const uint8_t *, const uint8_t *) { stack_scrub(); }
 
@@ -153,7 +166,9 @@ void scalar_make(uint8_t scalar[32], uint32_t run) {
 int main(int argc, char **argv) {
   const entry_point *const entry = argc == 2 ? entry_find(argv[1]) : nullptr;
   if (entry == nullptr) {
-    fprintf(stderr, "usage: %s curve25519|crypto_scalarmult\n", argv[0]);
+    fprintf(stderr,
+            "usage: %s curve25519|crypto_scalarmult|crypto_scalarmult_base\n",
+            argv[0]);
     return 2;
   }
 
@@ -209,7 +224,7 @@ int main(int argc, char **argv) {
 
   // The entry point calls its work and then its scrub from one frame; here
   // both run alone from the trampoline's frame, which stands in for it.
-  if (!stack_run({call_work, output, input, u}, snapshots[0])) {
+  if (!stack_run({entry->work, output, input, u}, snapshots[0])) {
     return 2;
   }
   const size_t work_depth = stack_depth(snapshots[0]);

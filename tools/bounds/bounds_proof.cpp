@@ -12,6 +12,7 @@
 // and the program instead lists the failed checks and exits with status 1,
 // to show what a change broke.
 
+#include "base_model.h"
 #include "ladder_model.h"
 
 #include <math.h>
@@ -22,6 +23,7 @@
 namespace {
 
 constexpr bounds::ledger proof = bounds::prove();
+constexpr bounds::ledger base_proof = bounds::prove_base();
 
 #ifndef X25519_BOUNDS_REPORT_ONLY
 // On failure the compiler names the first failed check and its function
@@ -34,6 +36,10 @@ struct bounds_hold {
                                        proof.failures[0].where,
                                        proof.failures[0].what>
     bounds_proven{};
+[[maybe_unused]] constexpr bounds_hold<base_proof.failure_count == 0,
+                                       base_proof.failures[0].where,
+                                       base_proof.failures[0].what>
+    base_bounds_proven{};
 #endif
 
 const char *const op_names[] = {
@@ -45,6 +51,7 @@ const char *const op_names[] = {
     "field_fold",    "field_carry",
     "field_mul_a24", "encode_point",
     "encode_point, limbs < 2^58",
+    "field_normalise", "base_select",
 };
 static_assert(sizeof op_names / sizeof op_names[0] ==
               static_cast<uint32_t>(bounds::op::count));
@@ -61,6 +68,9 @@ const char *const check_names[] = {
     "encode_point output in [0, 2^51)",
     "ladder ranges reach a fixed point",
     "model consistency",
+    "Edwards sum below 2^53",
+    "scalar digit in [-16, 16], int32_t throughout",
+    "table limb carried, in field_carry's window",
 };
 static_assert(sizeof check_names / sizeof check_names[0] ==
               static_cast<uint32_t>(bounds::check::count));
@@ -121,6 +131,18 @@ void table_print(const bounds::ledger &log) {
     cell_print(log.widest[row][1], 128);
     printf("\n");
   }
+}
+
+// The widest operand any multiplicative operation receives, against its
+// bound 2^52.
+void operand_print(const bounds::ledger &log) {
+  char power[40];
+  power_format(power, sizeof power, log.widest_operand);
+  printf("widest operand of a multiplication: %s, %.2f bits below 2^52\n",
+         power, 52 - log2_of(log.widest_operand));
+}
+
+void ladder_summary_print(const bounds::ledger &log) {
   printf("ladder ranges closed after %u iterations of the step\n",
          log.ladder_iterations);
   printf("last carry of the chain: |c| <= %lld (bound 381), in "
@@ -129,6 +151,16 @@ void table_print(const bounds::ledger &log) {
          static_cast<long long>(log.last_carry_widest),
          static_cast<long long>(log.last_carry_widest_a24),
          static_cast<long long>(log.last_carry_widest_decode));
+  operand_print(log);
+}
+
+void base_summary_print(const bounds::ledger &log) {
+  printf("digits the table is read by: [%lld, %lld] (entries 1 to %u)\n",
+         static_cast<long long>(log.digits_seen.lo),
+         static_cast<long long>(log.digits_seen.hi), edwards_entries);
+  printf("last carry of the chain: |c| <= %lld (bound 381)\n",
+         static_cast<long long>(log.last_carry_widest));
+  operand_print(log);
 }
 
 void failures_print(const bounds::ledger &log) {
@@ -153,11 +185,17 @@ void failures_print(const bounds::ledger &log) {
 }  // namespace
 
 int main() {
+  printf("curve25519 and crypto_scalarmult: the ladder\n\n");
   table_print(proof);
-  if (proof.failure_count != 0) {
+  ladder_summary_print(proof);
+  printf("\ncrypto_scalarmult_base: the fixed-base sequence\n\n");
+  table_print(base_proof);
+  base_summary_print(base_proof);
+  if (proof.failure_count != 0 || base_proof.failure_count != 0) {
     failures_print(proof);
+    failures_print(base_proof);
     return 1;
   }
-  printf("no intermediate overflows and every limb range holds\n");
+  printf("\nno intermediate overflows and every limb range holds\n");
   return 0;
 }

@@ -28,30 +28,39 @@ constexpr int128_t a24 = 121665;
 constexpr void field_require_multiplicative(ledger &log, const field_range &a) {
   for (uint32_t i = 0; i < 5; i++) {
     log.require(check::multiplicative_input, a.limb[i], multiplicative_window);
+    const int128_t m = magnitude(a.limb[i]);
+    log.widest_operand = m > log.widest_operand ? m : log.widest_operand;
   }
 }
 
 // ---------------------------------------------------------------------------
-// Addition and subtraction: one 64-bit sum or difference per limb.
+// Addition and subtraction: one 64-bit sum or difference per limb. The
+// ladder adds two carried values, within linear_window; the Edwards
+// sequences sum up to four, within the window the caller gives with its
+// check.
 
 constexpr field_range field_add(ledger &log, const field_range &a,
-                                const field_range &b) {
+                                const field_range &b,
+                                range window = linear_window,
+                                check what = check::linear_output) {
   const scope in(log, op::field_add);
   field_range dst = {};
   for (uint32_t i = 0; i < 5; i++) {
     dst.limb[i] = log.see(range_add(log, a.limb[i], b.limb[i]), width::bits64);
-    log.require(check::linear_output, dst.limb[i], linear_window);
+    log.require(what, dst.limb[i], window);
   }
   return dst;
 }
 
 constexpr field_range field_sub(ledger &log, const field_range &a,
-                                const field_range &b) {
+                                const field_range &b,
+                                range window = linear_window,
+                                check what = check::linear_output) {
   const scope in(log, op::field_sub);
   field_range dst = {};
   for (uint32_t i = 0; i < 5; i++) {
     dst.limb[i] = log.see(range_sub(log, a.limb[i], b.limb[i]), width::bits64);
-    log.require(check::linear_output, dst.limb[i], linear_window);
+    log.require(what, dst.limb[i], window);
   }
   return dst;
 }
@@ -175,21 +184,29 @@ constexpr field_range field_square_model(ledger &log,
   return field_reduce(log, t, h);
 }
 
-constexpr bool memo_hit(const call_memo &memo, const field_range &a,
-                        const field_range &b) {
-  return memo.valid && field_equal(memo.a, a) && field_equal(memo.b, b);
+// The remembered result of a call on ranges a and b, if there is one.
+constexpr const call_memo *memo_find(const call_memos &memos,
+                                     const field_range &a,
+                                     const field_range &b) {
+  for (const call_memo &memo : memos.slot) {
+    if (memo.valid && field_equal(memo.a, a) && field_equal(memo.b, b)) {
+      return &memo;
+    }
+  }
+  return nullptr;
 }
 
-constexpr field_range memo_store(call_memo &memo, const field_range &a,
+constexpr field_range memo_store(call_memos &memos, const field_range &a,
                                  const field_range &b,
                                  const field_range &result) {
-  memo = {true, a, b, result};
+  memos.slot[memos.next] = {true, a, b, result};
+  memos.next = (memos.next + 1) % call_memos::size;
   return result;
 }
 
 constexpr field_range field_square(ledger &log, const field_range &src) {
-  if (memo_hit(log.square_memo, src, src)) {
-    return log.square_memo.result;
+  if (const call_memo *memo = memo_find(log.square_memo, src, src)) {
+    return memo->result;
   }
   return memo_store(log.square_memo, src, src, field_square_model(log, src));
 }
@@ -307,8 +324,8 @@ constexpr field_range field_mul_model(ledger &log, const field_range &a,
 
 constexpr field_range field_mul(ledger &log, const field_range &a,
                                 const field_range &b) {
-  if (memo_hit(log.mul_memo, a, b)) {
-    return log.mul_memo.result;
+  if (const call_memo *memo = memo_find(log.mul_memo, a, b)) {
+    return memo->result;
   }
   return memo_store(log.mul_memo, a, b, field_mul_model(log, a, b));
 }
@@ -325,6 +342,16 @@ constexpr field_range field_mul_a24(ledger &log, const field_range &src) {
   }
   return field_carry(log, h, chain_last_carry_limit_a24,
                      log.last_carry_widest_a24);
+}
+
+// field_normalise: the limbs, widened to 128 bits, through field_carry.
+constexpr field_range field_normalise(ledger &log, const field_range &src) {
+  const scope in(log, op::field_normalise);
+  range h[5] = {};
+  for (uint32_t i = 0; i < 5; i++) {
+    h[i] = log.see(src.limb[i], width::bits128);
+  }
+  return field_carry(log, h, chain_last_carry_limit, log.last_carry_widest);
 }
 
 // The library's chain of 254 squarings and 11 multiplications, step for

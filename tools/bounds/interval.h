@@ -41,6 +41,8 @@ enum class op : uint8_t {
   field_mul_a24,
   encode_point,
   encode_point_contract,  // encode_point on any limbs below 2^58
+  field_normalise,
+  base_select,
   count
 };
 
@@ -57,6 +59,9 @@ enum class check : uint8_t {
   encode_output,        // encode_point's canonical limbs in [0, 2^51)
   fixed_point,          // the ladder's ranges stop growing
   model_consistent,     // two sound bounds of one value overlap
+  sum_output,           // Edwards sums of up to four carried values
+  digit_range,          // scalar digits in [-16, 16], int32_t throughout
+  table_entry,          // table limbs carried, as field_carry leaves them
   count
 };
 
@@ -92,15 +97,24 @@ constexpr bool field_equal(const field_range &a, const field_range &b) {
   return true;
 }
 
-// The last call of a multiplicative operation. The model is a function of
+// The last calls of a multiplicative operation. The model is a function of
 // its operands' ranges, so a call on the same ranges, as in the inversion's
-// long runs of squarings, has the same result and would record nothing new:
-// it is answered from here, which keeps the compile-time evaluation short.
+// long runs of squarings or the additions of a pass once its ranges have
+// settled, has the same result and would record nothing new: it is
+// answered from here, which keeps the compile-time evaluation short.
 struct call_memo {
   bool valid;
   field_range a;
   field_range b;
   field_range result;
+};
+
+// The last eight calls, enough for the seven multiplications of an
+// addition; the oldest is replaced first.
+struct call_memos {
+  static constexpr uint32_t size = 8;
+  call_memo slot[size];
+  uint32_t next;
 };
 
 struct failure {
@@ -123,8 +137,10 @@ struct ledger {
   int128_t last_carry_widest = 0;
   int128_t last_carry_widest_a24 = 0;
   int128_t last_carry_widest_decode = 0;
-  call_memo square_memo = {};
-  call_memo mul_memo = {};
+  int128_t widest_operand = 0;  // of any multiplicative operation
+  range digits_seen = {0, 0};   // the digits the table is indexed by
+  call_memos square_memo = {};
+  call_memos mul_memo = {};
 
   constexpr void fail(check what, range seen) {
     if (failure_count < kept) {

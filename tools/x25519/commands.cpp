@@ -27,8 +27,7 @@ bool command_is_all_zero(const key_bytes &bytes) {
 
 // The public key of a private key: its X25519 multiple of the base point 9.
 void command_public_key(key_bytes &public_key, const key_bytes &private_key) {
-  const byte32_t base_point = {9};
-  crypto_scalarmult(public_key.data(), private_key.data(), base_point);
+  crypto_scalarmult_base(public_key.data(), private_key.data());
 }
 
 // Appends the output of a key with its line end: a PEM block with --pem,

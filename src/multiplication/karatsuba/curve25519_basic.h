@@ -25,7 +25,7 @@
 #include <stdint.h>
 
 /*
- * The library is compiled with hidden visibility; this marks the two entry
+ * The library is compiled with hidden visibility; this marks the three entry
  * points as the only symbols that a shared build exports.
  */
 #if defined(__GNUC__)
@@ -56,6 +56,14 @@ CURVE25519_BASIC_API void curve25519(byte32_t dst, byte32_t n, byte32_t P);
 /* The same function under the NaCl calling convention; always returns 0. */
 CURVE25519_BASIC_API int crypto_scalarmult(byte32_t dst, const byte32_t n,
                                            const byte32_t P);
+
+/*
+ * q = X25519(n, 9): the public key of the private key n, byte for byte what
+ * crypto_scalarmult(q, n, P) gives for the base point P = {9}, in about a
+ * third of the time (a table of multiples of the base point). q may be the
+ * same buffer as n; n is only read. Always returns 0.
+ */
+CURVE25519_BASIC_API int crypto_scalarmult_base(byte32_t q, const byte32_t n);
 
 #ifdef __cplusplus
 }

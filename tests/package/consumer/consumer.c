@@ -1,6 +1,7 @@
 /*
  * A C program that uses the installed curve25519_basic package: it checks
- * the RFC 7748 section 5.2 vectors through both entry points, and that the
+ * the RFC 7748 section 5.2 vectors through curve25519 and crypto_scalarmult,
+ * the public keys of section 6.1 through crypto_scalarmult_base, and that the
  * header's version macros agree with each other and with the version that
  * the package reports (CONSUMER_PACKAGE_VERSION, from CMake or pkg-config),
  * and exits 0 when all of them match.
@@ -64,11 +65,23 @@ static int check_iterations(void) {
   return ok;
 }
 
+static int check_public_keys(void) {
+  int ok = 1;
+  for (size_t i = 0; i < sizeof rfc7748_key_pairs / sizeof rfc7748_key_pairs[0]; i++) {
+    byte32_t private_key, out;
+    rfc7748_bytes(private_key, rfc7748_key_pairs[i].private_key);
+    ok &= crypto_scalarmult_base(out, private_key) == 0;
+    ok &= check("crypto_scalarmult_base", out, rfc7748_key_pairs[i].public_key);
+  }
+  return ok;
+}
+
 int main(void) {
   int version_ok = check_version();
   int vectors_ok = check_vectors();
   int iterations_ok = check_iterations();
-  int ok = version_ok && vectors_ok && iterations_ok;
+  int public_keys_ok = check_public_keys();
+  int ok = version_ok && vectors_ok && iterations_ok && public_keys_ok;
   puts(ok ? "C consumer: RFC 7748 vectors match" : "C consumer: FAILED");
   return ok ? 0 : 1;
 }

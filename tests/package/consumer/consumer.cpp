@@ -1,6 +1,7 @@
 // A C++ program that uses the installed curve25519_basic package: it checks
-// the RFC 7748 section 5.2 vectors through both entry points and exits 0
-// when all of them match.
+// the RFC 7748 section 5.2 vectors through curve25519 and crypto_scalarmult,
+// and the public keys of section 6.1 through crypto_scalarmult_base, and
+// exits 0 when all of them match.
 #include <curve25519_basic.h>
 
 #include <array>
@@ -53,12 +54,24 @@ bool check_iterations() {
   return ok;
 }
 
+bool check_public_keys() {
+  bool ok = true;
+  for (const rfc7748_key_pair &pair : rfc7748_key_pairs) {
+    bytes private_key = bytes_from_hex(pair.private_key);
+    bytes out{};
+    ok &= crypto_scalarmult_base(out.data(), private_key.data()) == 0;
+    ok &= check("crypto_scalarmult_base", out, pair.public_key);
+  }
+  return ok;
+}
+
 }  // namespace
 
 int main() {
   bool vectors_ok = check_vectors();
   bool iterations_ok = check_iterations();
-  bool ok = vectors_ok && iterations_ok;
+  bool public_keys_ok = check_public_keys();
+  bool ok = vectors_ok && iterations_ok && public_keys_ok;
   std::puts(ok ? "C++ consumer: RFC 7748 vectors match" : "C++ consumer: FAILED");
   return ok ? 0 : 1;
 }

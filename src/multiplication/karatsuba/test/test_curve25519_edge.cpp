@@ -1,10 +1,12 @@
 // Edge cases of the X25519 library beyond the self-test: the rounding of the
 // carry chain at its boundaries, the fold by 19, the signs and widths of the
 // Karatsuba blocks, every operation with its destination aliasing a source,
-// the codec on non-canonical values, and the entry points' buffer handling.
-// Every comparison is exact, limb for limb or byte for byte.
+// the codec on non-canonical values, the entry points' buffer handling, and
+// the fixed-base multiplication on the scalars at the edges of clamping and
+// of its digits. Every comparison is exact, limb for limb or byte for byte.
 
 #include "../curve25519_basic.cpp"
+#include "rfc7748_vectors.h"
 
 #include <setjmp.h>
 #include <stdarg.h>
@@ -531,6 +533,89 @@ void test_curve_scalar_mult_ignores_bit_255(void **state) {
   assert_memory_equal(with, without, sizeof(field_t));
 }
 
+// ---------------------------------------------------------------------------
+// Fixed-base scalar multiplication
+
+// The scalar with bit b set, or with every bit but b set.
+void scalar_bit(byte32_t n, uint32_t b, bool alone) {
+  memset(n, alone ? 0 : 0xff, 32);
+  n[b / 8] = static_cast<uint8_t>(n[b / 8] ^ (1u << (b % 8)));
+}
+
+// The scalar whose every 5-bit window, bits 5i to 5i + 4, holds w.
+void scalar_windows(byte32_t n, uint32_t w) {
+  memset(n, 0, 32);
+  for (uint32_t bit = 0; bit < 256; bit++) {
+    const uint32_t set = (w >> (bit % 5)) & 1;
+    n[bit / 8] = static_cast<uint8_t>(n[bit / 8] | set << (bit % 8));
+  }
+}
+
+// A small scalar in its low bytes, plus 2^254 when high is set.
+void scalar_small(byte32_t n, uint8_t low, bool high) {
+  memset(n, 0, 32);
+  n[0] = low;
+  n[31] = high ? 0x40 : 0;
+}
+
+// crypto_scalarmult_base(n) must be crypto_scalarmult(n, 9), without
+// touching n, also when it writes over n: on scalars whose clamped bits
+// (0, 1, 2, 254, 255) are set or cleared alone, the smallest and largest
+// clamped values, and scalars whose 5-bit windows all hold 15 (digits 15,
+// no carry), 16 (-16, then -15 and a carry out of every digit) or 31 (-1,
+// then 0 and a carry out of every digit).
+void test_scalarmult_base_edges(void **state) {
+  (void)state;
+  const byte32_t nine = {9};
+  const uint32_t clamped_bits[] = {0, 1, 2, 254, 255};
+  byte32_t scalars[32];
+  uint32_t count = 0;
+
+  memset(scalars[count++], 0, 32);
+  memset(scalars[count++], 0xff, 32);
+  for (uint32_t b : clamped_bits) {
+    scalar_bit(scalars[count++], b, true);
+    scalar_bit(scalars[count++], b, false);
+  }
+  scalar_small(scalars[count++], 8, false);      // 8
+  scalar_small(scalars[count++], 0, true);       // 2^254
+  scalar_small(scalars[count++], 8, true);       // 2^254 + 8
+  memset(scalars[count], 0xff, 32);              // 2^255 - 8
+  scalars[count][0] = 0xf8;
+  scalars[count++][31] = 0x7f;
+  const uint32_t windows[] = {15, 16, 31};
+  for (uint32_t w : windows) {
+    scalar_windows(scalars[count++], w);
+  }
+
+  for (uint32_t c = 0; c < count; c++) {
+    byte32_t n, expected, actual;
+    memcpy(n, scalars[c], 32);
+    assert_int_equal(crypto_scalarmult(expected, n, nine), 0);
+    memset(actual, 0xaa, 32);
+    assert_int_equal(crypto_scalarmult_base(actual, n), 0);
+    if (memcmp(actual, expected, 32) != 0) {
+      print_message("edge scalar %u differs from the ladder\n", c);
+    }
+    assert_memory_equal(actual, expected, 32);
+    assert_memory_equal(n, scalars[c], 32);
+    assert_int_equal(crypto_scalarmult_base(n, n), 0);
+    assert_memory_equal(n, expected, 32);
+  }
+}
+
+// RFC 7748 section 6.1: each private key gives its published public key.
+void test_scalarmult_base_rfc7748(void **state) {
+  (void)state;
+  for (const rfc7748_key_pair &pair : rfc7748_key_pairs) {
+    byte32_t private_key, public_key, actual;
+    rfc7748_bytes(private_key, pair.private_key);
+    rfc7748_bytes(public_key, pair.public_key);
+    assert_int_equal(crypto_scalarmult_base(actual, private_key), 0);
+    assert_memory_equal(actual, public_key, 32);
+  }
+}
+
 }  // namespace
 
 int main(void) {
@@ -552,6 +637,8 @@ int main(void) {
       cmocka_unit_test(test_curve25519_buffers),
       cmocka_unit_test(test_curve25519_zero_point),
       cmocka_unit_test(test_curve_scalar_mult_ignores_bit_255),
+      cmocka_unit_test(test_scalarmult_base_edges),
+      cmocka_unit_test(test_scalarmult_base_rfc7748),
   };
 
   return cmocka_run_group_tests(tests, NULL, NULL);

@@ -1,0 +1,220 @@
+// The fixed-base scalar multiplication of curve25519_basic.cpp, written once
+// over a policy F of field operations: the library instantiates it with its
+// own operations on field_t, the no-overflow proof (tools/bounds) with
+// interval models of the same operations, so that the proof runs the very
+// sequence the library runs. A private header of the library: it is not
+// installed, and only the library source and the proof include it.
+//
+// The curve is the twisted Edwards curve -x^2 + y^2 = 1 + d x^2 y^2,
+// d = -121665/121666, birationally equivalent to Curve25519 by
+// u = (1 + y) / (1 - y) (RFC 7748 section 4.1); the base point u = 9 is the
+// point with y = 4/5. Points are held in extended coordinates (X : Y : Z : T)
+// with x = X/Z, y = Y/Z and T = XY/Z, and the formulas are those of Hisil,
+// Wong, Carter and Dawson, "Twisted Edwards curves revisited" (2008), for
+// a = -1: complete, so that no input needs a case of its own.
+//
+// The scalar k (clamped: below 2^255, bit 254 set) is written in 52 signed
+// digits of radix 32, k = sum e_i 32^i with e_i in [-16, 16) and the last
+// in [0, 1]. A constant table holds j 32^(2r) B for rows r = 0..25 and
+// j = 1..16, each in affine form as (y + x, y - x, 2dxy), so that
+// [k]B = 32 (sum over odd i) + (sum over even i), each sum 26 additions of
+// an entry selected from its row. Per public key: 51 additions (the first
+// odd digit's entry is converted, not added), 5 doublings and one
+// inversion; 384 multiplications and 274 squarings in all, against 1286 and
+// 1274 for the ladder, and 832 entries scanned. Radix 16 would need 465
+// multiplications and 512 entries, radix 64 324 multiplications but 1376
+// entries of an 88 KiB table: radix 32 costs the fewest instructions (5%
+// fewer than radix 16, 2% fewer than radix 64).
+//
+// F provides, each writing through its first argument and accepting it
+// equal to an operand:
+//   element                    a field element
+//   digit                      a signed digit of the scalar
+//   set(dst, v)                dst = the small constant v
+//   add, sub, mul, square      as field_add, field_sub, field_mul,
+//   invert, carry (dst, ...)   field_square, field_invert, and the carry
+//                              chain on an element's own limbs
+//   select(entry, row, e)      entry = e 32^(2 row) B, for e in [-16, 16]
+#ifndef CURVE25519_EDWARDS_H
+#define CURVE25519_EDWARDS_H
+
+#include <stdint.h>
+
+// Each pass and each doubling is compiled once as one block of straight-line
+// field arithmetic, as the ladder step is, and called where needed. Not in
+// an unoptimised build, which gains no speed from it: there every inlined
+// operation keeps a stack frame of its own, and a pass would need 12 KB.
+#if defined(__OPTIMIZE__)
+#define EDWARDS_STEP [[gnu::flatten, gnu::noinline]]
+#else
+#define EDWARDS_STEP [[gnu::noinline]]
+#endif
+
+// Bits per digit. 51 windows of 5 bits cover bits 0 to 254; the last of
+// them holds bit 254 and so is at least 16, which always carries into one
+// more digit.
+constexpr uint32_t edwards_window = 5;
+constexpr uint32_t edwards_digits = 52;
+constexpr uint32_t edwards_rows = edwards_digits / 2;  // a pair of digits each
+constexpr uint32_t edwards_entries = 1u << (edwards_window - 1);  // 1..16
+
+template <class F>
+struct edwards_point {
+  typename F::element X, Y, Z, T;
+};
+
+// An affine point as (y + x, y - x, 2dxy): the three values the addition
+// multiplies by. Its negation (-x, y) is (y - x, y + x, -2dxy).
+template <class F>
+struct edwards_entry {
+  typename F::element yplusx, yminusx, xy2d;
+};
+
+// Everything the multiplication holds that depends on the scalar, in one
+// place, so that the caller can wipe it afterwards.
+template <class F>
+struct edwards_base_state {
+  typename F::digit digit[edwards_digits];
+  edwards_entry<F> entry;
+  edwards_point<F> point;
+};
+
+// The clamped scalar's 52 windows of 5 bits, recoded from the least
+// significant up: each digit t in [0, 32] (window plus carry) becomes
+// ((t + 16) mod 32) - 16 in [-16, 15] and passes the carry (t + 16) div 32
+// on. The last digit is the carry out of bit 254 alone, 0 or 1. n points to
+// the scalar's 32 bytes, of type B; I is the type of the digits.
+template <class B, class I>
+constexpr void scalar_recode(I (&digit)[edwards_digits], const B *n) {
+  constexpr int32_t half = 1 << (edwards_window - 1);
+  constexpr int32_t mask = (1 << edwards_window) - 1;
+  for (uint32_t i = 0; i < edwards_digits; i++) {
+    const uint32_t bit = edwards_window * i;
+    const uint32_t at = bit / 8;
+    const I low = at < 32 ? I(n[at]) : I(0);
+    const I high = at + 1 < 32 ? I(n[at + 1]) : I(0);
+    digit[i] = ((low | (high << 8)) >> (bit % 8)) & mask;
+  }
+  for (uint32_t i = 0; i + 1 < edwards_digits; i++) {
+    const I carry = (digit[i] + half) >> edwards_window;
+    digit[i] = ((digit[i] + half) & mask) - half;
+    digit[i + 1] = digit[i + 1] + carry;
+  }
+}
+
+// r = p + q (madd-2008-hwcd-3): 7 multiplications, 6 when T is not needed.
+// The operands of every multiplication are sums of at most three carried
+// values (D - C, D + C with D = 2 Z1), within what field_mul accepts.
+template <class F, bool with_t>
+constexpr void edwards_add_entry(F &f, edwards_point<F> &r,
+                                 const edwards_point<F> &p,
+                                 const edwards_entry<F> &q) {
+  typename F::element a, b, c, d, e, g, h, k;
+  f.sub(a, p.Y, p.X);
+  f.add(b, p.Y, p.X);
+  f.mul(a, a, q.yminusx);  // A = (Y1 - X1)(y2 - x2)
+  f.mul(b, b, q.yplusx);   // B = (Y1 + X1)(y2 + x2)
+  f.mul(c, p.T, q.xy2d);   // C = 2d T1 x2 y2
+  f.add(d, p.Z, p.Z);      // D = 2 Z1
+  f.sub(e, b, a);          // E = B - A
+  f.sub(k, d, c);          // F = D - C
+  f.add(g, d, c);          // G = D + C
+  f.add(h, b, a);          // H = B + A
+  f.mul(r.X, e, k);
+  f.mul(r.Y, g, h);
+  f.mul(r.Z, k, g);
+  if constexpr (with_t) {
+    f.mul(r.T, e, h);
+  }
+}
+
+// r = 2p (dbl-2008-hwcd), with E, F, G, H negated, which leaves the four
+// products as they are: 3 multiplications and 4 squarings, one more
+// multiplication for T. p.T is not read.
+template <class F, bool with_t>
+EDWARDS_STEP constexpr void edwards_double(F &f, edwards_point<F> &r,
+                                           const edwards_point<F> &p) {
+  typename F::element a, b, c, e, g, h, k, s;
+  f.square(a, p.X);  // A = X1^2
+  f.square(b, p.Y);  // B = Y1^2
+  f.square(c, p.Z);
+  f.add(c, c, c);    // C = 2 Z1^2
+  f.add(s, p.X, p.Y);
+  f.square(s, s);    // (X1 + Y1)^2
+  f.add(h, a, b);    // -H = A + B
+  f.sub(e, h, s);    // -E = A + B - (X1 + Y1)^2
+  f.sub(g, a, b);    // -G = A - B
+  f.add(k, c, g);    // -F = C + A - B
+  // -F sums four carried values and may reach 2^52, beyond what a
+  // multiplication accepts: it is carried first.
+  f.carry(k, k);
+  f.mul(r.X, e, k);
+  f.mul(r.Y, g, h);
+  f.mul(r.Z, k, g);
+  if constexpr (with_t) {
+    f.mul(r.T, e, h);
+  }
+}
+
+// The extended point (4x : 4y : 4 : 4xy) of an entry, for one
+// multiplication: what adding the entry to the neutral point would give
+// for seven. 4x and 4y are carried, since the next addition sums them.
+template <class F>
+constexpr void edwards_from_entry(F &f, edwards_point<F> &r,
+                                  const edwards_entry<F> &q) {
+  typename F::element e, h;
+  f.sub(e, q.yplusx, q.yminusx);  // 2x
+  f.add(h, q.yplusx, q.yminusx);  // 2y
+  f.mul(r.T, e, h);
+  f.add(r.X, e, e);
+  f.carry(r.X, r.X);
+  f.add(r.Y, h, h);
+  f.carry(r.Y, r.Y);
+  f.set(r.Z, 4);
+}
+
+// p += sum of e_(2 row + parity) 32^(2 row) B over rows first..25. The last
+// addition leaves T out: a doubling or the conversion to u comes next.
+template <class F>
+EDWARDS_STEP constexpr void edwards_pass(F &f, edwards_base_state<F> &s,
+                                         uint32_t parity, uint32_t first) {
+  for (uint32_t row = first; row + 1 < edwards_rows; row++) {
+    f.select(s.entry, row, s.digit[2 * row + parity]);
+    edwards_add_entry<F, true>(f, s.point, s.point, s.entry);
+  }
+  const uint32_t last = edwards_rows - 1;
+  f.select(s.entry, last, s.digit[2 * last + parity]);
+  edwards_add_entry<F, false>(f, s.point, s.point, s.entry);
+}
+
+// u = (1 + y) / (1 - y) = (Z + Y) / (Z - Y). Z - Y is not zero for any
+// multiple of B but the neutral point, which no clamped scalar gives.
+template <class F>
+constexpr void edwards_to_u(F &f, typename F::element &u,
+                            const edwards_point<F> &p) {
+  typename F::element num, den;
+  f.add(num, p.Z, p.Y);
+  f.sub(den, p.Z, p.Y);
+  f.invert(den, den);
+  f.mul(u, num, den);
+}
+
+// u = the u-coordinate of [k]B for the clamped scalar k (32 bytes of type
+// B), through the state s.
+template <class F, class B>
+constexpr void edwards_scalar_mult_base(F &f, typename F::element &u,
+                                        const B *scalar,
+                                        edwards_base_state<F> &s) {
+  scalar_recode(s.digit, scalar);
+  f.select(s.entry, 0, s.digit[1]);
+  edwards_from_entry(f, s.point, s.entry);
+  edwards_pass(f, s, 1, 1);
+  for (uint32_t i = 0; i + 1 < edwards_window; i++) {
+    edwards_double<F, false>(f, s.point, s.point);
+  }
+  edwards_double<F, true>(f, s.point, s.point);
+  edwards_pass(f, s, 0, 0);
+  edwards_to_u(f, u, s.point);
+}
+
+#endif
