@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Interfaces between the benchmark's translation units. The library's
 // internals are compiled into field_rows.cpp with the library's own flags;
 // the X25519 rows link the library as users get it.

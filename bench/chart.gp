@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Bar chart of the median time per X25519 and per public key, with the
 # spread (min to max over the interleaved rounds) as error bars. Variables
 # set by scripts/bench: datafile (from report.py --chart-data), outfile,

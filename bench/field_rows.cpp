@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rows that time the library's internal operations, and the schoolbook
 // variant of the field multiplication that exists only here.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library compiled a second time with -march=native, its entry points
 // renamed so that they stand beside the library as built for release: the
 // benchmark's row for what instructions of this very CPU would add.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Table (and optionally the chart data) from the benchmark's JSON output.
 
 Every row ran once per round; ratios of two rows are taken within each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Benchmark of one X25519 for this library, OpenSSL's libcrypto and
 // libsodium, side by side in one process; of one public key, X25519(k, 9),
 // for this library's crypto_scalarmult_base and its ladder, libsodium's

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Builds of a check program by each compiler at each optimisation level.
 #
 # Some properties of the library belong to the machine code and not to the

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Alice and Bob agree on a shared secret (the exchange of RFC 7748
    section 6.1). Real keys come from a cryptographic random source. */
 #include <stdio.h>

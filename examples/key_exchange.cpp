@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The same exchange from C++, with std::array buffers.
 #include <array>
 #include <cstdint>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages named as arguments that are not yet installed.
 # As root it uses apt-get; otherwise it prints the command to run and fails.
 # usage: scripts/deps.sh PACKAGE...

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /*
  * The test vectors of RFC 7748 section 5.2, as hex strings: two single
  * computations (the second u-coordinate has bit 255 set), and the iteration

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Helpers of the x25519 tool's end-to-end tests, sourced by each script:
 # running the tool on an input file and checking its exit status and both
 # outputs exactly, and the RFC 7748 section 6.1 keys.

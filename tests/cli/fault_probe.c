@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* A preloaded library that gives the x25519 tool the faults its key file
  * code must survive, named in X25519_PROBE_FAULT (one or both):
  *   no-tmpfile     openat() with O_TMPFILE fails with EOPNOTSUPP, as on a

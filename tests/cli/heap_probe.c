@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* A preloaded library that searches the x25519 tool's heap for key
  * material. Every block is searched when it is freed or reallocated, and
  * the blocks still held are searched when the program ends, for any

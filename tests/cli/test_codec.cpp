@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Unit test of the x25519 tool's key codec: known encodings both ways, the
 // whitespace a key may be followed by, the exact message for each kind of
 // malformed text, and base64 of any length.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Interoperation of the x25519 tool with programs written elsewhere:
 #   wg:      for keys that `wg genkey` makes, and for keys that x25519 genkey
 #            and the random source make, `x25519 pubkey` prints what

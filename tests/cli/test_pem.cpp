@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Unit test of the x25519 tool's PEM blocks and the RFC 8410 structures in
 // them: files that OpenSSL wrote, read and written byte for byte; the
 // variants of a block a reader meets; the exact message for every block or

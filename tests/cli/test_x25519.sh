@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # End-to-end test of the x25519 tool: known answers of RFC 7748 in both text
 # forms, key files, help and version, a table of bad command lines and bad
 # inputs with the exact one-line error and exit status each must give, the

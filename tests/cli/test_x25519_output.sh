@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # End-to-end test of where the x25519 tool writes: genkey --force replaces
 # only a regular file or a symbolic link; a private key on a standard
 # output that other users can read comes with one warning line; names and

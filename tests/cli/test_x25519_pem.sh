@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # End-to-end test of the x25519 tool with PEM keys and the peer's key in a
 # file: OpenSSL's files of the RFC 7748 keys read and written byte for
 # byte, wherever a key is read; --peer FILE in every form; and the exact

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The x25519 tool under two preloaded probes:
 #   heap_probe:  after every command, in every key form, on success and on
 #                error, no heap block (freed, or still held at the end)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Constant-time probe for valgrind's memcheck.
 //
 // The program marks one input of X25519 as undefined (memcheck's notion of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Limb-exactness test: the library's field operations, codec and X25519
 // against the frozen reference form (frozen_curve25519.inc), compared limb
 // for limb and byte for byte on seeded random operands drawn from the ranges

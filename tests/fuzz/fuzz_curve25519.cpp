@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target: the first 32 bytes of an input are the scalar, the next
 // 32 the u-coordinate (a shorter input is padded with zeros).
 // crypto_scalarmult must agree with the GMP model byte for byte, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Prepares the fuzzer's corpus: <directory>/seed receives one 64-byte file
 // (scalar, then u-coordinate) per input of RFC 7748's test vectors and of
 // every Project Wycheproof vector, so that the vectors stay outside the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The limb ranges that the field operations receive from one another in
 // the ladder and the ranges they must hand on, for the differential test
 // of the field operations. Checked at compile time where they depend on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared by the differential tests: the seeded generator, the run settings
 // (seed and case count from the command line or the environment), limb
 // ranges and hexadecimal printing of failing inputs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Differential test of curve25519 and crypto_scalarmult against the GMP
 // model: seeded random scalars and u-coordinates, then every special
 // u-coordinate (0, 1, p - 1, p, p + 1, 2^255 - 1, the points of order 8,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Differential test of the field operations against the GMP model: random
 // limb vectors drawn from the ranges each operation receives in the ladder,
 // every result checked for its value modulo p and for the limb range it

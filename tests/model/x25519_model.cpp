@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // X25519 as RFC 7748 section 5 writes it, every operation on GMP integers
 // followed by a reduction modulo p. Clarity over speed: the ladder swaps by
 // exchanging values, which is fine for a reference that sees no secrets.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reference model of X25519 on GMP big integers, written from the
 // pseudo-code of RFC 7748 section 5: its own decoding, ladder and encoding,
 // sharing nothing with the library. The differential tests and the fuzzer

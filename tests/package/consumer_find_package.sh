@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the consumer project, which is outside this project's CMake tree,
 # against the package installed under PREFIX through find_package, and runs
 # its four programs (C and C++, shared and static library). The shared ones

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the C and the C++ consumer with the compiler alone, taking every
 # flag from pkg-config and the package installed under PREFIX, and runs them
 # against the installed shared library.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the build tree into a fresh prefix with `cmake --install` and
 # checks the layout: exactly the expected files (header, static library,
 # shared library with its version, SONAME and links, CMake package files,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The installed libraries define exactly three global symbols, curve25519,
 # crypto_scalarmult and crypto_scalarmult_base: the shared library's dynamic
 # symbol table (nm -D) and the static library's symbol table both list

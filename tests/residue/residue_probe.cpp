@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Stack residue probe: what an entry point leaves behind on the stack.
 //
 // The entry point runs on a private stack painted with a fixed pattern,

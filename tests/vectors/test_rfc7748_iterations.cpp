@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The iterated test of RFC 7748 section 5.2: k = u = 9, then repeatedly
 // (k, u) = (X25519(k, u), k). Checks the result after 1, 1000 and, when
 // that many iterations are asked for, 1,000,000 iterations.

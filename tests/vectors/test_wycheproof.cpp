@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs every Project Wycheproof X25519 vector through curve25519 and
 // crypto_scalarmult. The library rejects nothing, so the vectors marked
 // acceptable (twist points, low-order points, non-canonical encodings)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // JSON parsing by nlohmann::json; hex strings are decoded here and must be
 // exactly 32 bytes, so a truncated or edited file fails loudly.
 

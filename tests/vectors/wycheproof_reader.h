@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads Project Wycheproof's X25519 test vectors (x25519_test.json): every
 // test of every group, with its inputs decoded from hex.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The no-overflow proof of crypto_scalarmult_base. The library's sequence
 // is not modelled here: curve25519_edwards.h holds it once, generic over
 // its field operations, and this file instantiates it with interval models

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // No-overflow proof of the X25519 library, and its headroom table.
 //
 // bounds::prove() runs the interval model of the whole computation inside

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checks that the interval model follows the library's sequence of calls.
 //
 // The model of the ladder step, of the inversion chain and of the end of

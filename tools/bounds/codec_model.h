@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Interval model of decode_point and encode_point of curve25519_basic.cpp.
 #ifndef X25519_BOUNDS_CODEC_MODEL_H
 #define X25519_BOUNDS_CODEC_MODEL_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Interval model of the field arithmetic of curve25519_basic.cpp.
 //
 // Each function here follows the library function of the same name

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Interval arithmetic for the no-overflow proof of the X25519 library.
 //
 // Every integer the library computes is modelled by a closed interval

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Interval model of the Montgomery ladder of curve25519_basic.cpp, and the
 // whole proof: decoding, the ladder to a fixed point, the final swap, the
 // inversion, the last multiplication and the encoding.

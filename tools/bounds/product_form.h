@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Exact forms for the intermediates of one multiplication.
 //
 // Plain intervals forget that the Karatsuba middle term

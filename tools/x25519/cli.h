@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line: which command to run with which options, or a help or
 // version text to print.
 #ifndef X25519_CLI_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text forms of 32-byte keys: base64 (44 characters, the last one '=') as
 // the established X25519 key tools print them, and 64 hexadecimal digits;
 // and base64 of any bytes, for the bodies of PEM blocks.

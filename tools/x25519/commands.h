@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tool's three commands, on options the command line has already
 // checked. Each writes its one result only after every check passed, and
 // throws a failure otherwise.

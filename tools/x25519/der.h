@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two DER structures of RFC 8410 that hold an X25519 key: PKCS #8
 // PrivateKeyInfo (version 1) for a private key, SubjectPublicKeyInfo for a
 // public key. DER gives each key exactly one encoding, a fixed prefix

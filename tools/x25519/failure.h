@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the tool ends on an error: a failure carries the exit status and the
 // one line that main prints on standard error.
 #ifndef X25519_FAILURE_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "help.h"
 
 const char help_tool[] = R"(Usage: x25519 COMMAND [OPTIONS]

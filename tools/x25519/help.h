@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The texts of --help and --version.
 #ifndef X25519_HELP_H
 #define X25519_HELP_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing a private key to a file of its own, with mode 0600.
 #ifndef X25519_KEY_FILE_H
 #define X25519_KEY_FILE_H

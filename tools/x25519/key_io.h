@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading keys from standard input or a file, and writing results to
 // standard output.
 #ifndef X25519_KEY_IO_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // x25519: X25519 key agreement from the shell. Prints its one result on
 // standard output, or one error line on standard error and nothing on
 // standard output; a private key on a standard output that other users can

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PEM blocks (RFC 7468) of X25519 keys, as OpenSSL writes them: "PRIVATE
 // KEY" around the PKCS #8 structure of a private key (`openssl genpkey`),
 // "PUBLIC KEY" around the SubjectPublicKeyInfo of a public key (`openssl

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Random bytes from the kernel.
 #ifndef X25519_RANDOM_H
 #define X25519_RANDOM_H

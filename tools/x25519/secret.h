@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Buffers for key material. They live where they are declared, on the
 // stack, and never reach the heap: a growing std::string leaves copies of
 // its text in the blocks it frees, which nothing wipes. Each buffer is

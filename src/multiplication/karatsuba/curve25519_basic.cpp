@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // X25519 over GF(p), p = 2^255 - 19, on five signed 64-bit limbs in radix
 // 2^51.
 //

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /*
  * X25519 (RFC 7748): Diffie-Hellman scalar multiplication on Curve25519.
  *

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fixed-base scalar multiplication of curve25519_basic.cpp, written once
 // over a policy F of field operations: the library instantiates it with its
 // own operations on field_t, the no-overflow proof (tools/bounds) with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A C++ program that uses the installed curve25519_basic package: it checks
 // the RFC 7748 section 5.2 vectors through curve25519 and crypto_scalarmult,
 // and the public keys of section 6.1 through crypto_scalarmult_base, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Self-test of the X25519 library: fixed limb vectors for every field
 // operation, the codec, the conditional swap, and the test vectors of
 // RFC 7748 section 5.2. The library source is included so that its private

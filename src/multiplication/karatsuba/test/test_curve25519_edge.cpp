@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Edge cases of the X25519 library beyond the self-test: the rounding of the
 // carry chain at its boundaries, the fold by 19, the signs and widths of the
 // Karatsuba blocks, every operation with its destination aliasing a source,
