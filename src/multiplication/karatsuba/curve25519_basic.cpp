@@ -823,8 +823,9 @@ static void curve_scalar_mult_base(field_t &dst, const byte32_t n) {
 
 // How deep the scrub clears: at least as deep as the work of an entry point
 // reaches below the frame that calls it, in every build. Optimised builds
-// reach about 1.7 KB, unoptimised ones up to 5.5 KB (Clang, -O0, with
-// either sanitizer): 8 KiB, some 230 cycles. AddressSanitizer keeps every
+// reach about 2 KB, unoptimised ones up to 3.5 KB, and 8 KB with
+// UndefinedBehaviorSanitizer (the fixed base, Clang, -O0): 12 KiB, some 350
+// cycles, half as much again as the deepest. AddressSanitizer keeps every
 // array in memory between redzones, and its optimised builds reach 23 KB in
 // the ladder and 45 KB in the fixed-base passes, whose field operations are
 // all inlined (Clang, -O2, with UndefinedBehaviorSanitizer too): 64 KiB
@@ -840,7 +841,7 @@ static void curve_scalar_mult_base(field_t &dst, const byte32_t n) {
 #if defined(X25519_ADDRESS_SANITIZER)
 static constexpr size_t stack_scrub_size = 65536;
 #else
-static constexpr size_t stack_scrub_size = 8192;
+static constexpr size_t stack_scrub_size = 12288;
 #endif
 
 // Clears the stack below the calling frame: its buffer occupies the stack
