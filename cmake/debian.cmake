@@ -98,12 +98,6 @@ if(X25519_DEB)
     set(overrides "# Packages for local installation, never uploaded to Debian: there is\n"
                   "# no bug asking for the package for the first entry to close.\n"
                   "${package}: initial-upload-closes-no-bugs\n")
-    if(component STREQUAL runtime)
-      list(APPEND overrides
-        "# The library calls no function of another library, libc's included,\n"
-        "# so it records no dependency.\n"
-        "${package}: shared-library-lacks-prerequisites\n")
-    endif()
     string(CONCAT overrides ${overrides})
     file(WRITE ${PROJECT_BINARY_DIR}/debian/${package}.overrides "${overrides}")
     install(FILES ${PROJECT_BINARY_DIR}/debian/${package}.overrides

@@ -70,8 +70,11 @@ check_fields "$tools" utils foreign
 
 runtime_deb=${runtime}_${version}-1_$arch.deb dev_deb=${dev}_${version}-1_$arch.deb
 tools_deb=${tools}_${version}-1_$arch.deb
-[ -z "$(dpkg-deb --field "$work/$runtime_deb" Depends)" ] ||
-  fail "$runtime depends on $(dpkg-deb --field "$work/$runtime_deb" Depends), but the library needs no other"
+# The library needs the C library (for memset) and nothing else, so the
+# runtime package depends on libc6 alone.
+runtime_depends=$(dpkg-deb --field "$work/$runtime_deb" Depends)
+[[ $runtime_depends == "libc6 ("*")" && $runtime_depends != *,* ]] ||
+  fail "$runtime depends on '$runtime_depends', expected libc6 alone"
 [ "$(dpkg-deb --field "$work/$dev_deb" Depends)" = "$runtime (= $version-1)" ] ||
   fail "$dev depends on '$(dpkg-deb --field "$work/$dev_deb" Depends)', expected '$runtime (= $version-1)'"
 tools_depends=$(dpkg-deb --field "$work/$tools_deb" Depends)
