@@ -9,6 +9,10 @@
 
 #include <string>
 
+namespace benchmark {
+class State;
+}
+
 // Registers this round's rows of the library's internals: field_mul (the
 // Karatsuba form), the schoolbook variant, field_square, field_mul_a24,
 // field_invert, one ladder step and the stack scrub of the entry points.
@@ -32,5 +36,8 @@ constexpr double row_seconds = 0.05;
 
 // Cycles read from the time-stamp counter.
 uint64_t tsc_now();
+
+// The cycles since `start`, per iteration, as the row's counter "cycles".
+void record_cycles(benchmark::State &state, uint64_t start);
 
 #endif

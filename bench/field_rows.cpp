@@ -22,6 +22,12 @@
 
 uint64_t tsc_now() { return __rdtsc(); }
 
+void record_cycles(benchmark::State &state, uint64_t start) {
+  state.counters["cycles"] =
+      benchmark::Counter(static_cast<double>(tsc_now() - start),
+                         benchmark::Counter::kAvgIterations);
+}
+
 namespace {
 
 // 5 x 5 schoolbook multiplication: the 25 products summed by weight, then
@@ -74,14 +80,6 @@ void random_element(uint64_t &state, field_t dst) {
   field_mul(dst, a, b);
 }
 
-// The TSC cycles since `start`, per iteration, as the row's counter.
-void cycles_record(benchmark::State &state, uint64_t start) {
-  const uint64_t cycles = tsc_now() - start;
-  state.counters["cycles"] =
-      benchmark::Counter(static_cast<double>(cycles),
-                         benchmark::Counter::kAvgIterations);
-}
-
 // Times `op` on a dependent chain (each result is the next operand), so a
 // row gives the latency that the ladder sees. Cycles come from the TSC.
 template <typename Op>
@@ -95,7 +93,7 @@ void time_chain(benchmark::State &state, Op op) {
     op(x, y);
     benchmark::DoNotOptimize(x);
   }
-  cycles_record(state, start);
+  record_cycles(state, start);
 }
 
 void row_field_mul(benchmark::State &state) {
@@ -142,7 +140,7 @@ void row_ladder_step(benchmark::State &state) {
     benchmark::DoNotOptimize(x_2);
     benchmark::DoNotOptimize(z_2);
   }
-  cycles_record(state, start);
+  record_cycles(state, start);
 }
 
 // The scrub that ends every entry point, alone: its ratio to one X25519 is
@@ -152,7 +150,7 @@ void row_stack_scrub(benchmark::State &state) {
   for (auto _ : state) {
     stack_scrub();
   }
-  cycles_record(state, start);
+  record_cycles(state, start);
 }
 
 }  // namespace

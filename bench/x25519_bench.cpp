@@ -375,12 +375,6 @@ pool_t make_pool() {
   return pool;
 }
 
-void record_cycles(benchmark::State &state, uint64_t start) {
-  state.counters["cycles"] =
-      benchmark::Counter(static_cast<double>(tsc_now() - start),
-                         benchmark::Counter::kAvgIterations);
-}
-
 template <scalarmult_fn fn>
 void row_scalarmult(benchmark::State &state) {
   const pool_t pool = make_pool();

@@ -186,9 +186,7 @@ int main(int argc, char **argv) {
   uint8_t output[32];
   for (uint32_t r = 0; r < runs; r++) {
     scalar_make(scalars[r], r);
-    memcpy(clamped[r], scalars[r], 32);
-    clamped[r][0] &= 248;
-    clamped[r][31] = static_cast<uint8_t>((clamped[r][31] & 127) | 64);
+    decode_scalar(clamped[r], scalars[r]);
     // The same buffers every run, so that the pointers the call leaves on
     // the stack are the same too.
     memcpy(input, scalars[r], 32);
