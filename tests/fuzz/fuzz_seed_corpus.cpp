@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Prepares the fuzzer's corpus: <directory>/seed receives one 64-byte file
 // (scalar, then u-coordinate) per input of RFC 7748's test vectors and of
-// every Project Wycheproof vector, so that the vectors stay outside the
-// repository; <directory>/new is left empty for the inputs the fuzzer
-// finds.
+// every Project Wycheproof vector, so that the vectors themselves stay
+// out of the fuzzer's sources; <directory>/new is left empty for the inputs
+// the fuzzer finds.
 //
 // Usage: fuzz_seed_corpus <x25519_test.json> <directory>. The directory is
-// emptied first. Without the JSON file only the RFC inputs are written.
+// emptied first. A missing or empty JSON file is an error: the corpus is
+// never silently seeded from the RFC inputs alone.
 
 #include <stdio.h>
 #include <string.h>
@@ -76,15 +77,18 @@ int main(int argc, char **argv) {
       rfc_inputs += 2;
     }
     size_t vectors = 0;
-    if (std::filesystem::exists(argv[1])) {
-      for (const wycheproof_case &c : wycheproof_read(argv[1]).cases) {
-        seed_write(directory / ("wycheproof-" + std::to_string(c.tc_id)),
-                   c.private_key, c.public_key);
-        vectors++;
-      }
-    } else {
-      printf("note: %s not found; seeding from the RFC 7748 inputs only\n",
-             argv[1]);
+    if (!std::filesystem::exists(argv[1])) {
+      fprintf(stderr, "FAIL: Wycheproof vectors not found at %s\n", argv[1]);
+      return 1;
+    }
+    for (const wycheproof_case &c : wycheproof_read(argv[1]).cases) {
+      seed_write(directory / ("wycheproof-" + std::to_string(c.tc_id)),
+                 c.private_key, c.public_key);
+      vectors++;
+    }
+    if (vectors == 0) {
+      fprintf(stderr, "FAIL: no Wycheproof vectors in %s\n", argv[1]);
+      return 1;
     }
     printf("seed corpus: %zu RFC 7748 inputs, %zu Wycheproof inputs in %s\n",
            rfc_inputs, vectors, directory.c_str());

@@ -4,8 +4,8 @@
 // acceptable (twist points, low-order points, non-canonical encodings)
 // must give their stated shared value exactly, like the valid ones.
 //
-// Usage: test_wycheproof <path of x25519_test.json>. Exits 77 (reported by
-// CTest as skipped) when the file does not exist.
+// Usage: test_wycheproof <path of x25519_test.json>. A missing file, or one
+// that does not hold exactly the 518 vectors of the committed copy, fails.
 
 #include <stdio.h>
 
@@ -20,7 +20,9 @@
 
 namespace {
 
-constexpr int skip_status = 77;
+// The number of vectors in the committed file (tcId 1 to 518): a file cut
+// short, replaced by another version or read only in part must not pass.
+constexpr size_t wycheproof_vector_count = 518;
 
 std::string wycheproof_hex(const std::array<uint8_t, 32> &bytes) {
   std::string text;
@@ -88,12 +90,10 @@ int main(int argc, char **argv) {
     return 2;
   }
   if (!std::filesystem::exists(argv[1])) {
-    printf("SKIPPED: Wycheproof vectors not found at %s. Get "
-           "testvectors_v1/x25519_test.json from "
-           "https://github.com/C2SP/wycheproof and point the CMake cache "
-           "variable X25519_WYCHEPROOF_JSON at it.\n",
+    printf("FAIL: Wycheproof vectors not found at %s (the tree holds them "
+           "in tests/vectors/wycheproof/)\n",
            argv[1]);
-    return skip_status;
+    return 1;
   }
 
   wycheproof_file file;
@@ -103,11 +103,13 @@ int main(int argc, char **argv) {
     printf("FAIL reading %s: %s\n", argv[1], error.what());
     return 1;
   }
-  // A file cut short or a parser that stops early must not pass.
-  if (file.cases.empty() ||
+  if (file.cases.size() != wycheproof_vector_count ||
       static_cast<int64_t>(file.cases.size()) != file.number_of_tests) {
-    printf("FAIL %s: %zu tests read, the header announces %lld\n", argv[1],
-           file.cases.size(), static_cast<long long>(file.number_of_tests));
+    printf("FAIL %s: %zu tests read, the header announces %lld, %zu "
+           "expected\n",
+           argv[1], file.cases.size(),
+           static_cast<long long>(file.number_of_tests),
+           wycheproof_vector_count);
     return 1;
   }
 
