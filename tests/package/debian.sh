@@ -128,7 +128,7 @@ if command -v lintian >/dev/null; then
   echo "lintian --pedantic --display-info:"
   echo "${verdict:-  (nothing)}" | sed 's/^/  /'
 else
-  echo "lintian is not installed: its check is skipped (apt-get install lintian)"
+  echo "SKIP: lintian is not installed, so its verdict on the packages is not checked (apt-get install lintian)"
 fi
 
 [ "$failures" -eq 0 ] || exit 1

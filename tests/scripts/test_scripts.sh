@@ -4,10 +4,12 @@
 # status 0, and rejects a bad command line with exit status 2, both without
 # doing any work: the commands a script could run (cmake, apt-get, ...) are
 # stubs that record each call, and no call may be recorded. Then deps.sh's
-# hint for a user who is not root, with and without sudo on the machine.
-# Usage: test_scripts.sh SCRIPTS_DIR WORK_DIR
+# hint for a user who is not root, with and without sudo on the machine;
+# skips.py's list of skipped tests on JUnit files made for it; and the
+# suite's time, which check --help and the README give as one figure.
+# Usage: test_scripts.sh SCRIPTS_DIR WORK_DIR [README]
 set -uo pipefail
-scripts=$(realpath "$1") work=$2
+scripts=$(realpath "$1") work=$2 readme=${3:-}
 rm -rf "$work" && mkdir -p "$work/stubs"
 calls=$work/calls
 
@@ -83,5 +85,38 @@ hint sudo "  sudo apt-get update && sudo apt-get install -y --no-install-recomme
 hint no-sudo "  apt-get update && apt-get install -y --no-install-recommends hello"
 grep -q "As root" "$work/err" || fail "deps.sh (no sudo): the hint does not say to run it as root"
 
+# skips.py on one JUnit file per case: a test's XML, the exit status, and
+# a line its report must hold.
+junit() {
+  printf '<?xml version="1.0" encoding="UTF-8"?>\n<testsuite tests="2">%s</testsuite>\n' "$1"
+}
+pass='<testcase name="selftest" status="run"><system-out>ok</system-out></testcase>'
+skip_cases=(
+  "$pass|0|=== skipped: nothing"
+  '<testcase name="debian_install" status="notrun"><skipped message="SKIP_RETURN_CODE=77"/><system-out>SKIP: libcurve25519-basic1 is installed already; this test installs it</system-out></testcase>|0|  p: debian_install: libcurve25519-basic1 is installed already; this test installs it [expected, see the README]'
+  '<testcase name="debian_install" status="notrun"><skipped message="SKIP_RETURN_CODE=77"/><system-out>SKIP: apt-get is missing</system-out></testcase>|1|  p: debian_install: apt-get is missing [NOT EXPECTED]'
+  '<testcase name="wycheproof" status="notrun"><skipped message="SKIP_RETURN_CODE=77"/><system-out>first\nlast words</system-out></testcase>|1|  p: wycheproof: last words [NOT EXPECTED]'
+  '<testcase name="consttime_skipped" status="notrun"><skipped message="SKIP_REGULAR_EXPRESSION_MATCHED"/><system-out>valgrind is needed</system-out></testcase>|1|  p: consttime_skipped: valgrind is needed [NOT EXPECTED]'
+  '<testcase name="test_package_deb" status="run"><system-out>files ok\nSKIP: lintian is not installed</system-out></testcase>|1|  p: test_package_deb (in part): lintian is not installed [NOT EXPECTED]'
+)
+for row in "${skip_cases[@]}"; do
+  IFS='|' read -r xml want line <<<"$row"
+  junit "$pass${xml//\\n/$'\n'}" >"$work/junit.xml"
+  python3 "$scripts/skips.py" "p=$work/junit.xml" >"$work/out" 2>&1
+  status=$?
+  [ "$status" -eq "$want" ] || fail "skips.py on $xml: exit status $status, expected $want"
+  grep -qxF -- "$line" "$work/out" || fail "skips.py on $xml: no line '$line' in: $(cat "$work/out")"
+done
+python3 "$scripts/skips.py" "p=$work/missing.xml" >"$work/out" 2>&1
+[ $? -eq 1 ] || fail "skips.py: a preset without results passes"
+
+# One figure for the suite's time: "about N minutes" in both.
+if [ -n "$readme" ]; then
+  help_time=$("$BASH" "$scripts/check" --help | tr '\n' ' ' | grep -o 'about [a-z]* minutes')
+  readme_time=$(tr '\n' ' ' <"$readme" | grep -o 'about [a-z]* minutes on a' | sed 's/ on a$//')
+  [ -n "$help_time" ] && [ "$help_time" = "$readme_time" ] ||
+    fail "the suite's time: check --help says '$help_time', the README '$readme_time'"
+fi
+
 [ "$failures" -eq 0 ] || exit 1
-echo "scripts: --help, ${#bad_lines[@]} bad command lines and the package hint behave"
+echo "scripts: --help, ${#bad_lines[@]} bad command lines, the package hint, ${#skip_cases[@]} skip reports and the suite's time behave"
