@@ -8,7 +8,9 @@
 # exchange computes the shared secret, and nothing else: no entry in the
 # parent's cache (beside project()'s and FetchContent's own), no change of
 # its build type or flags, no warning flags on the library, no tests, no
-# tool, no install rules, no uninstall target.
+# tool, no install rules, no uninstall target. A parent without a build
+# type or flags gets the library (and only the library) at -O2; one with a
+# build type or flags of its own gets exactly those on the library too.
 # Usage: subproject.sh SOURCE_DIR WORK_DIR C_COMPILER CXX_COMPILER SHARED_SECRET
 set -euo pipefail
 source_dir=$1 work=$2 cc=$3 cxx=$4 shared_secret=$5
@@ -28,13 +30,20 @@ fail() {
   failures=$((failures + 1))
 }
 
-# Configures the parent in $1 with PARENT_USES=$2.
+# Configures the parent in $1 with PARENT_USES=$2, then the cache settings
+# $3... (CMAKE_CXX_FLAGS and CXXFLAGS start empty, as on a clean machine).
 configure() {
-  cmake -S "$parent" -B "$1" -DPARENT_USES="$2" -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
+  CFLAGS= CXXFLAGS= cmake -S "$parent" -B "$1" -DPARENT_USES="$2" "${@:3}" \
+    -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
     -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DPARENT_LIBRARY_SOURCE="$work/copy" \
     -DPARENT_LIBRARY_GIT="file://$work/copy" -DPARENT_LIBRARY_COMMIT="$commit" \
     -DPARENT_EXAMPLE="$work/copy/examples/key_exchange.c" >"$1.log" 2>&1 ||
     { cat "$1.log" >&2; echo "FAIL: the parent does not configure with PARENT_USES=$2" >&2; exit 1; }
+}
+# The -O options of the compile commands in $1 of the files matching $2,
+# on one line.
+optimisation() {
+  grep "\"command\".*$2" "$1/compile_commands.json" | grep -Eo -- ' -O[0-9a-z]*' | tr -d ' ' | paste -sd ' ' || true
 }
 # The cache entries of the build in $1, as NAME:TYPE=VALUE with the build
 # directory's path replaced, PARENT_USES left out.
@@ -68,10 +77,33 @@ for how in subdirectory fetchcontent; do
   [ -n "$library_flags" ] || fail "$how: the library's compile command is missing"
   ! grep -Eq -- ' -(W|fsanitize)' <<<"$library_flags" ||
     fail "$how: the library compiles with this project's warning or sanitizer flags: $library_flags"
+  # No build type anywhere: the library alone is optimised.
+  [ "$(optimisation "$build" 'curve25519_basic\.cpp')" = "-O2 -O2" ] ||
+    fail "$how: without a build type the library is not compiled at -O2 alone: $library_flags"
+  [ -z "$(optimisation "$build" 'key_exchange\.c')" ] ||
+    fail "$how: the -O2 reached the parent's own program"
 
   cmake --install "$build" --prefix "$build/prefix" >/dev/null
   installed=$(cd "$build/prefix" && find . ! -type d | sort)
   [ "$installed" = ./bin/key_exchange ] || fail "$how: the parent's install wrote more than its own file:"$'\n'"$installed"
+done
+
+# A parent's build type or flags: the -O options the library's two compile
+# commands must then have, exactly the parent's.
+parent_flags=(
+  "-DCMAKE_BUILD_TYPE=Debug|"
+  "-DCMAKE_BUILD_TYPE=Release|-O3 -O3"
+  "-DCMAKE_BUILD_TYPE=MinSizeRel|-Os -Os"
+  "-DCMAKE_CXX_FLAGS=-O1|-O1 -O1"
+  "-DCMAKE_CXX_FLAGS=-g|"
+)
+for row in "${parent_flags[@]}"; do
+  IFS='|' read -r setting want <<<"$row"
+  build=$work/flags
+  rm -rf "$build"
+  configure "$build" subdirectory "$setting"
+  got=$(optimisation "$build" 'curve25519_basic\.cpp')
+  [ "$got" = "$want" ] || fail "parent with $setting: the library's -O options are '$got', expected '$want'"
 done
 
 [ "$failures" -eq 0 ] || exit 1
