@@ -82,12 +82,19 @@ install(FILES
   COMPONENT development)
 
 # The pkg-config file finds its prefix from its own location, so the package
-# works wherever `cmake --install --prefix` puts it.
+# works wherever `cmake --install --prefix` puts it. Under /usr (the Debian
+# packages) it names the plain system directories instead, /usr/include and
+# the multiarch library directory, which pkg-config recognises and leaves
+# out of the flags.
 if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}" OR
    IS_ABSOLUTE "${CMAKE_INSTALL_INCLUDEDIR}")
   set(pc_prefix "${CMAKE_INSTALL_PREFIX}")
   set(pc_libdir "${CMAKE_INSTALL_FULL_LIBDIR}")
   set(pc_includedir "${CMAKE_INSTALL_FULL_INCLUDEDIR}")
+elseif(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+  set(pc_prefix "/usr")
+  set(pc_libdir "\${prefix}/${CMAKE_INSTALL_LIBDIR}")
+  set(pc_includedir "\${prefix}/${CMAKE_INSTALL_INCLUDEDIR}")
 else()
   # One ".." for each directory between the prefix and the .pc file.
   set(pc_prefix "\${pcfiledir}")

@@ -18,9 +18,9 @@ import xml.etree.ElementTree as ElementTree
 # it runs only as root, only where none of them is installed, and only
 # once at a time.
 EXPECTED = [
-    ("debian_install", r"is installed already"),
-    ("debian_install", r"installing packages needs root"),
-    ("debian_install", r"another run of this test holds the lock"),
+    ("test_package_deb_install", r"is installed already"),
+    ("test_package_deb_install", r"installing packages needs root"),
+    ("test_package_deb_install", r"another run of this test holds the lock"),
 ]
 
 

@@ -115,6 +115,20 @@ usr/share/man/man3/curve25519_basic.3.gz
 $(for f in $functions; do echo "usr/share/man/man3/$f.3.gz -> curve25519_basic.3.gz"; done)
 $(doc_files "$dev")
 EOF_FILES
+# The pkg-config file names /usr/include and the multiarch directory, which
+# pkg-config knows as the system's: the flags are the library alone.
+mkdir -p "$work/pc"
+dpkg-deb --fsys-tarfile "$work/$dev_deb" | tar -xOf - "./$lib/pkgconfig/curve25519_basic.pc" >"$work/pc/curve25519_basic.pc"
+if command -v pkg-config >/dev/null; then
+  for query in "--variable=includedir|/usr/include" "--variable=libdir|/$lib" \
+    "--cflags --libs|-lcurve25519_basic"; do
+    got=$(PKG_CONFIG_PATH=$work/pc pkg-config ${query%%|*} curve25519_basic | sed 's/ *$//')
+    [ "$got" = "${query#*|}" ] || fail "the .pc file: pkg-config $query gives '$got', expected '${query#*|}'"
+  done
+else
+  echo "SKIP: pkg-config is not installed, so the .pc file's flags are not checked"
+fi
+
 expect_files "$tools_deb" <<EOF_FILES
 usr/bin/x25519
 usr/share/man/man1/x25519.1.gz

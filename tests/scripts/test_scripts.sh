@@ -93,8 +93,8 @@ junit() {
 pass='<testcase name="selftest" status="run"><system-out>ok</system-out></testcase>'
 skip_cases=(
   "$pass|0|=== skipped: nothing"
-  '<testcase name="debian_install" status="notrun"><skipped message="SKIP_RETURN_CODE=77"/><system-out>SKIP: libcurve25519-basic1 is installed already; this test installs it</system-out></testcase>|0|  p: debian_install: libcurve25519-basic1 is installed already; this test installs it [expected, see the README]'
-  '<testcase name="debian_install" status="notrun"><skipped message="SKIP_RETURN_CODE=77"/><system-out>SKIP: apt-get is missing</system-out></testcase>|1|  p: debian_install: apt-get is missing [NOT EXPECTED]'
+  '<testcase name="test_package_deb_install" status="notrun"><skipped message="SKIP_RETURN_CODE=77"/><system-out>SKIP: libcurve25519-basic1 is installed already; this test installs it</system-out></testcase>|0|  p: test_package_deb_install: libcurve25519-basic1 is installed already; this test installs it [expected, see the README]'
+  '<testcase name="test_package_deb_install" status="notrun"><skipped message="SKIP_RETURN_CODE=77"/><system-out>SKIP: apt-get is missing</system-out></testcase>|1|  p: test_package_deb_install: apt-get is missing [NOT EXPECTED]'
   '<testcase name="wycheproof" status="notrun"><skipped message="SKIP_RETURN_CODE=77"/><system-out>first\nlast words</system-out></testcase>|1|  p: wycheproof: last words [NOT EXPECTED]'
   '<testcase name="consttime_skipped" status="notrun"><skipped message="SKIP_REGULAR_EXPRESSION_MATCHED"/><system-out>valgrind is needed</system-out></testcase>|1|  p: consttime_skipped: valgrind is needed [NOT EXPECTED]'
   '<testcase name="test_package_deb" status="run"><system-out>files ok\nSKIP: lintian is not installed</system-out></testcase>|1|  p: test_package_deb (in part): lintian is not installed [NOT EXPECTED]'
