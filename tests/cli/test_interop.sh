@@ -10,8 +10,10 @@
 #            gives what `openssl pkeyutl -derive` gives, from raw keys and
 #            from OpenSSL's PEM files; the other way round, OpenSSL derives
 #            the same secret from keys of x25519, and rewrites x25519's PEM
-#            files byte for byte as they are; and the keys of other
-#            algorithms that OpenSSL makes are refused, each by name.
+#            files byte for byte as they are; the keys of other
+#            algorithms that OpenSSL makes are refused, each by name; and
+#            blank lines in a PEM key are accepted where OpenSSL accepts
+#            them and refused where it refuses them.
 # Raw keys go to and from OpenSSL's DER key files through their fixed
 # prefixes (RFC 8410): PKCS #8 for a private key, SubjectPublicKeyInfo for
 # a public key, each followed by the 32 key bytes.
@@ -241,9 +243,53 @@ CASES
   echo "openssl: $tried other files of OpenSSL refused by name"
 }
 
+# Blank and CR-only lines in a PEM private key of OpenSSL, laid out by a
+# printf %b format in which BEGIN, HEAD, TAIL and END stand for the BEGIN
+# line, the body's first 20 characters and the rest, and the END line:
+# x25519 accepts the layout exactly when `openssl pkey` does, and then
+# finds OpenSSL's public key.
+openssl_pem_layouts() {
+  local name layout text begin end body tried=0 ours theirs
+  openssl genpkey -algorithm X25519 -out a.pem
+  openssl pkey -in a.pem -pubout -out a.pub.pem
+  begin=$(sed -n 1p a.pem) body=$(sed -n 2p a.pem) end=$(sed -n 3p a.pem)
+  while IFS='|' read -r name layout; do
+    text=${layout//BEGIN/$begin}
+    text=${text//HEAD/${body:0:20}}
+    text=${text//TAIL/${body:20}}
+    text=${text//END/$end}
+    printf '%b' "$text" >layout.pem
+    openssl pkey -in layout.pem -pubout -out theirs.pem 2>/dev/null && theirs=accepted || theirs=refused
+    "$x25519" pubkey --pem --key layout.pem >ours.pem 2>err && ours=accepted || ours=refused
+    tried=$((tried + 1))
+    if [ "$ours" != "$theirs" ]; then
+      fail "PEM layout '$name': x25519 $ours it ($(cat err)), openssl pkey $theirs it"
+    elif [ "$ours" = accepted ] && ! cmp -s ours.pem a.pub.pem; then
+      fail "PEM layout '$name': x25519 found another public key"
+    fi
+  done <<'CASES'
+as written|BEGIN\nHEADTAIL\nEND\n
+CR LF|BEGIN\r\nHEADTAIL\r\nEND\r\n
+body in two lines|BEGIN\nHEAD\nTAIL\nEND\n
+blank line after BEGIN|BEGIN\n\nHEADTAIL\nEND\n
+CR LF blank line after BEGIN|BEGIN\r\n\r\nHEADTAIL\r\nEND\r\n
+lone CR after BEGIN|BEGIN\n\r\nHEADTAIL\nEND\n
+two blank lines after BEGIN|BEGIN\n\n\nHEADTAIL\nEND\n
+blank line before END|BEGIN\nHEADTAIL\n\nEND\n
+lone CR before END|BEGIN\nHEADTAIL\n\r\nEND\n
+blank lines after BEGIN and before END|BEGIN\n\nHEADTAIL\n\nEND\n
+blank line inside the body|BEGIN\nHEAD\n\nTAIL\nEND\n
+lone CR inside the body|BEGIN\nHEAD\n\r\nTAIL\nEND\n
+CR LF blank line inside the body|BEGIN\r\nHEAD\r\n\r\nTAIL\r\nEND\r\n
+blank lines after END|BEGIN\nHEADTAIL\nEND\n\n\n
+CASES
+  echo "openssl: $tried layouts of blank lines in a PEM key, accepted and refused as openssl pkey does"
+}
+
 case $peer_program in
   wg) run_wg && wg_leniency ;;
-  openssl) openssl_keys && x25519_keys && openssl_pem_keys && x25519_pem_keys && openssl_other_files ;;
+  openssl) openssl_keys && x25519_keys && openssl_pem_keys && x25519_pem_keys && openssl_other_files &&
+    openssl_pem_layouts ;;
   *) echo "usage: test_interop.sh wg|openssl X25519 WORK_DIR" >&2 && exit 2 ;;
 esac
 

@@ -97,9 +97,19 @@ void test_pem_openssl_files(void **) {
 }
 
 // Alice's private key as other writers lay it out: CR LF line ends (a
-// Windows editor), trailing blank lines, no last line end, and the body
-// wrapped at another width.
+// Windows editor), trailing blank lines, no last line end, the body
+// wrapped at another width, and the one blank line (or lone CR) right after
+// BEGIN that OpenSSL reads as an empty header section.
 const std::string_view variant_cases[] = {
+    "-----BEGIN PRIVATE KEY-----\n\n"
+    "MC4CAQAwBQYDK2VuBCIEIHcHbQpzGKV9PBbBclGyZkXfTC+H68CZKrF3+6UduSwq\n"
+    "-----END PRIVATE KEY-----\n"sv,
+    "-----BEGIN PRIVATE KEY-----\r\n\r\n"
+    "MC4CAQAwBQYDK2VuBCIEIHcHbQpzGKV9PBbBclGyZkXfTC+H68CZKrF3+6UduSwq\r\n"
+    "-----END PRIVATE KEY-----\r\n"sv,
+    "-----BEGIN PRIVATE KEY-----\n\r\n"
+    "MC4CAQAwBQYDK2VuBCIEIHcHbQpzGKV9PBbBclGyZkXfTC+H68CZKrF3+6UduSwq\n"
+    "-----END PRIVATE KEY-----\n"sv,
     "-----BEGIN PRIVATE KEY-----\r\n"
     "MC4CAQAwBQYDK2VuBCIEIHcHbQpzGKV9PBbBclGyZkXfTC+H68CZKrF3+6UduSwq\r\n"
     "-----END PRIVATE KEY-----\r\n"sv,
@@ -224,6 +234,18 @@ const pem_error_case error_cases[] = {
     {private_key, "-----BEGIN PRIVATE KEY-----\n" ALICE_PRIVATE_BODY "-----END PUBLIC KEY-----\n",
      "PEM: the END line does not match the BEGIN line"},
     {private_key, "-----BEGIN PRIVATE KEY-----\n-----END PRIVATE KEY-----\n", "PEM: empty body"},
+    {private_key, "-----BEGIN PRIVATE KEY-----\n\n-----END PRIVATE KEY-----\n", "PEM: empty body"},
+    // Blank lines that OpenSSL refuses ("unsupported", "not proc type").
+    {private_key, "-----BEGIN PRIVATE KEY-----\n\n\n" ALICE_PRIVATE_BODY "-----END PRIVATE KEY-----\n",
+     "PEM: line 3 is blank; only the line right after BEGIN may be"},
+    {private_key, "-----BEGIN PRIVATE KEY-----\n" ALICE_PRIVATE_BODY "\n-----END PRIVATE KEY-----\n",
+     "PEM: line 3 is blank; only the line right after BEGIN may be"},
+    {private_key, "-----BEGIN PRIVATE KEY-----\n" ALICE_PRIVATE_BODY "\r\n-----END PRIVATE KEY-----\n",
+     "PEM: line 3 is blank; only the line right after BEGIN may be"},
+    {private_key,
+     "-----BEGIN PRIVATE KEY-----\n\nMC4CAQAwBQYDK2VuBCIEIHcHbQpzGKV9PBbB\n\n"
+     "clGyZkXfTC+H68CZKrF3+6UduSwq\n-----END PRIVATE KEY-----\n",
+     "PEM: line 4 is blank; only the line right after BEGIN may be"},
     {private_key,
      "-----BEGIN PRIVATE KEY-----\n"
      "MC4CAQAwBQYDK2VuBCIEIHcHbQpzGKV9PBbBclGyZkXfTC!H68CZKrF3+6UduSwq\n"

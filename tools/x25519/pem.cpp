@@ -70,10 +70,12 @@ std::optional<std::string> pem_check_label(std::string_view label, key_kind kind
 }
 
 // Collects the body lines up to the END line into body and takes them from
-// text; returns what is wrong, or nothing.
+// text; returns what is wrong, or nothing. An empty line (or a lone CR)
+// right after the BEGIN line is an empty header section, which OpenSSL
+// reads as such; any other empty line OpenSSL refuses, and so does this.
 std::optional<std::string> pem_take_body(secret_buffer<char, pem_text_limit> &body,
                                          std::string_view &text, std::string_view label) {
-  for (;;) {
+  for (size_t number = 2;; ++number) {
     if (text.empty()) return "PEM: no END line";
     std::string_view line = pem_take_line(text);
     if (line.starts_with(pem_end)) {
@@ -81,6 +83,10 @@ std::optional<std::string> pem_take_body(secret_buffer<char, pem_text_limit> &bo
         return "PEM: the END line does not match the BEGIN line";
       }
       return std::nullopt;
+    }
+    if (line.empty() && number > 2) {
+      return "PEM: line " + std::to_string(number) +
+             " is blank; only the line right after BEGIN may be";
     }
     body.append(line);
   }
