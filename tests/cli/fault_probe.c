@@ -4,7 +4,10 @@
  *   no-tmpfile     openat() with O_TMPFILE fails with EOPNOTSUPP, as on a
  *                  file system without unnamed files;
  *   kill-at-fsync  fsync() kills the process, as a crash or a kill would
- *                  while the key is being written. */
+ *                  while the key is being written;
+ *   appear-at-fsync  fsync() first creates the file X25519_PROBE_APPEAR
+ *                  holds the path of, as another program could while the
+ *                  key is being written. */
 #define _GNU_SOURCE
 #include <errno.h>
 #include <fcntl.h>
@@ -42,5 +45,13 @@ int openat64(int directory, const char *path, int flags, ...) __attribute__((ali
 
 int fsync(int fd) {
   if (probe_fault_is("kill-at-fsync")) raise(SIGKILL);
+  const char *appear = getenv("X25519_PROBE_APPEAR");
+  if (probe_fault_is("appear-at-fsync") && appear) {
+    int made = (int)syscall(SYS_openat, AT_FDCWD, appear, O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (made >= 0) {
+      (void)!write(made, "theirs\n", 7);
+      close(made);
+    }
+  }
   return (int)syscall(SYS_fsync, fd);
 }

@@ -28,24 +28,32 @@ check_key_file() {
 mkdir a_directory
 mkfifo a_fifo
 python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' a_socket
+# Without --force the message names the type at once too, rather than
+# suggesting a --force that would be refused.
 refuse="; --force replaces only a regular file or a symbolic link"
+create="; --out needs the name of a new file"
 while IFS='|' read -r name kind; do
   bad "genkey --force over $kind" 1 "x25519: cannot replace '$name': it is $kind$refuse" \
     empty genkey --out "$name" --force
+  bad "genkey over $kind" 1 "x25519: cannot create '$name': it is $kind$create" \
+    empty genkey --out "$name"
 done <<'KINDS'
 a_directory|a directory
 a_fifo|a FIFO
 a_socket|a socket
+/dev/full|a character device
 KINDS
 [ -d a_directory ] && [ -p a_fifo ] && [ -S a_socket ] || fail "genkey --force changed what it refused"
 # A device node: the case in which, run as root, --force turned /dev/null
 # into a key file. Making one needs root; the test makes its own.
-if mknod a_device c 1 3 2>/dev/null; then
+if mknod a_device c 1 7 2>/dev/null; then
   bad "genkey --force over a character device" 1 \
     "x25519: cannot replace 'a_device': it is a character device$refuse" empty genkey --out a_device --force
+  bad "genkey over a character device" 1 \
+    "x25519: cannot create 'a_device': it is a character device$create" empty genkey --out a_device
   [ -c a_device ] || fail "genkey --force replaced a character device"
 else
-  echo "not root: genkey --force over a character device not tried"
+  echo "not root: genkey over a character device not tried"
 fi
 
 printf 'old\n' >target

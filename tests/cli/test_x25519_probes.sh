@@ -7,8 +7,9 @@
 #                any of their forms; a public key, which may stay on the
 #                heap, shows that the probe finds what is there;
 #   fault_probe: a kill while a key file is written leaves the directory
-#                as it was, and without O_TMPFILE the key files come out
-#                the same through a temporary name.
+#                as it was, or without O_TMPFILE the final name free; a
+#                name taken meanwhile fails genkey; and without O_TMPFILE
+#                the key files come out the same through a temporary name.
 # Usage: test_x25519_probes.sh X25519 HEAP_PROBE FAULT_PROBE WORK_DIR
 set -uo pipefail
 source "$(dirname "$0")/cli_lib.sh"
@@ -133,5 +134,26 @@ left=(keys/fallback.key.??????)
 [ "$status" -eq 137 ] && [ ${#left[@]} -eq 1 ] && [ -e "${left[0]}" ] ||
   fail "without O_TMPFILE the key was not written under a temporary name: $(ls keys)"
 [ "$(stat -c %a "${left[0]}")" = 600 ] || fail "the temporary key file has mode $(stat -c %a "${left[0]}")"
+
+# Without O_TMPFILE and without --force too, a kill leaves the final name
+# free: only the temporary file is there, never an empty key file.
+probe_faults "kill without O_TMPFILE, new file" no-tmpfile,kill-at-fsync genkey --out keys/killed.key
+left=(keys/killed.key.??????)
+[ "$status" -eq 137 ] && [ ! -e keys/killed.key ] && [ ${#left[@]} -eq 1 ] && [ -e "${left[0]}" ] ||
+  fail "a kill without O_TMPFILE left the final name taken or no temporary file: $(ls keys)"
+rm -f "${left[@]}"
+
+# A file that appears under the name while the key is written, with and
+# without O_TMPFILE: genkey without --force fails, leaves that file as it
+# is, and leaves no file of its own.
+for faults in appear-at-fsync no-tmpfile,appear-at-fsync; do
+  rm -f keys/raced.key
+  X25519_PROBE_APPEAR=keys/raced.key probe_faults "name taken meanwhile ($faults)" "$faults" \
+    genkey --out keys/raced.key
+  [ "$status" -eq 1 ] && [ "$(cat err)" = "x25519: cannot create 'keys/raced.key': File exists (use --force to replace it)" ] ||
+    fail "name taken meanwhile ($faults): exit status $status, standard error '$(cat err)'"
+  [ "$(cat keys/raced.key)" = theirs ] || fail "name taken meanwhile ($faults): the other file was changed"
+  ls keys/raced.key.* >/dev/null 2>&1 && fail "name taken meanwhile ($faults): left $(ls keys/raced.key.*)"
+done
 
 cli_finish "x25519 under the heap and fault probes"

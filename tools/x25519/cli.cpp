@@ -92,8 +92,17 @@ cli_action cli_parse_command(const cli_command &command, int argc, char **argv) 
   command_options &options = action.options;
   std::string name(command.name);
   std::vector<std::string> operands;
+  bool options_ended = false;  // after "--", every argument is an operand
   for (int at = 2; at < argc; ++at) {
     std::string_view arg = argv[at];
+    if (options_ended) {
+      operands.emplace_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      options_ended = true;
+      continue;
+    }
     if (arg == "-h" || arg == "--help") return cli_action{nullptr, {}, command.help};
     if (command.takes_key && cli_file_option(argc, argv, at, "--key", options.key_file, name)) {
       continue;

@@ -136,8 +136,24 @@ void key_file_rename(const key_file_place &place, const std::string &temporary,
   }
 }
 
-[[noreturn]] void key_file_fail_create(const std::string &path, int error) {
+// Refuses a place that holds what --force would not replace either, naming
+// what it is, so that the hint never suggests --force in vain.
+void key_file_refuse_unreplaceable(const key_file_place &place, const std::string &path,
+                                   bool replace) {
+  auto kind = key_file_unreplaceable(place, path);
+  if (!kind) return;
+  if (replace) {
+    throw failure{exit_bad_input, "cannot replace '" + path + "': it is " + std::string(*kind) +
+                                      "; --force replaces only a regular file or a symbolic link"};
+  }
+  throw failure{exit_bad_input, "cannot create '" + path + "': it is " + std::string(*kind) +
+                                    "; --out needs the name of a new file"};
+}
+
+[[noreturn]] void key_file_fail_create(const key_file_place &place, const std::string &path,
+                                       int error) {
   if (error == EEXIST) {
+    key_file_refuse_unreplaceable(place, path, false);
     throw failure{exit_bad_input,
                   "cannot create '" + path + "': File exists (use --force to replace it)"};
   }
@@ -151,7 +167,7 @@ void key_file_write_unnamed(const key_file_place &place, int fd, std::string_vie
                             bool replace, const std::string &path) {
   if (int error = key_file_fill(fd, text)) key_file_fail("cannot write", path, error);
   if (!replace) {
-    if (int error = key_file_link(fd, place, place.name)) key_file_fail_create(path, error);
+    if (int error = key_file_link(fd, place, place.name)) key_file_fail_create(place, path, error);
     return;
   }
   std::string temporary = key_file_claim_temporary(
@@ -167,37 +183,46 @@ int key_file_create(const key_file_place &place, const std::string &name, key_io
   return file.fd < 0 ? errno : 0;
 }
 
-// Without O_TMPFILE: writes the file under its own name when replace is
-// off, and otherwise under a temporary name that is renamed over the place.
-// A failed write removes the file.
+// Gives the complete temporary file its final name only where that name is
+// still free; returns 0 or an errno (EEXIST when the name appeared). A file
+// system without RENAME_NOREPLACE gets a hard link, which fails the same
+// way, and the temporary name is removed.
+int key_file_rename_new(const key_file_place &place, const std::string &temporary) {
+  int fd = place.directory.fd;
+  if (renameat2(fd, temporary.c_str(), fd, place.name.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  int error = errno;
+  if (error == EINVAL || error == ENOSYS) {
+    error = linkat(fd, temporary.c_str(), fd, place.name.c_str(), 0) == 0 ? 0 : errno;
+  }
+  unlinkat(fd, temporary.c_str(), 0);
+  return error;
+}
+
+// Without O_TMPFILE: writes and syncs the file under a temporary name
+// beside the place, so that a kill never leaves a partial key under the
+// final name, then renames it over the place (replace) or to the place
+// only if the place is still free. A failed write removes the file.
 void key_file_write_named(const key_file_place &place, std::string_view text, bool replace,
                           const std::string &path) {
   key_io_fd file(-1);
-  std::string name = place.name;
-  if (!replace) {
-    if (int error = key_file_create(place, name, file)) key_file_fail_create(path, error);
-  } else {
-    name = key_file_claim_temporary(
-        place, path, [&](const std::string &draw) { return key_file_create(place, draw, file); });
-  }
+  std::string name = key_file_claim_temporary(
+      place, path, [&](const std::string &draw) { return key_file_create(place, draw, file); });
   if (int error = key_file_fill(file.fd, text)) {
     unlinkat(place.directory.fd, name.c_str(), 0);
     key_file_fail("cannot write", path, error);
   }
-  if (replace) key_file_rename(place, name, path);
+  if (replace) {
+    key_file_rename(place, name, path);
+  } else if (int error = key_file_rename_new(place, name)) {
+    key_file_fail_create(place, path, error);
+  }
 }
 
 }  // namespace
 
 void key_file_write(const std::string &path, std::string_view text, bool replace) {
   key_file_place place(path);
-  if (replace) {
-    if (auto kind = key_file_unreplaceable(place, path)) {
-      throw failure{exit_bad_input,
-                    "cannot replace '" + path + "': it is " + std::string(*kind) +
-                        "; --force replaces only a regular file or a symbolic link"};
-    }
-  }
+  key_file_refuse_unreplaceable(place, path, replace);
   key_io_fd unnamed(key_file_open_unnamed(place, path));
   if (unnamed.fd >= 0) {
     key_file_write_unnamed(place, unnamed.fd, text, replace, path);
