@@ -288,6 +288,41 @@ void test_codec_base64_any_length(void **) {
   }
 }
 
+// Byte-order marks an editor may put before a key, and texts that merely
+// hold the same bytes later on or in part.
+struct codec_mark_case {
+  std::string_view text;
+  const char *message;  // null: no mark
+};
+
+const codec_mark_case mark_cases[] = {
+    {"\xEF\xBB\xBF" ZERO_KEY_BASE64 "\n"sv,
+     "the text starts with a UTF-8 byte-order mark; save the file without it"},
+    {"\xEF\xBB\xBF-----BEGIN PRIVATE KEY-----\n"sv,
+     "the text starts with a UTF-8 byte-order mark; save the file without it"},
+    {"\xFF\xFE" "A\0A\0"sv,
+     "the text is UTF-16 (it starts with a byte-order mark); save the file as ASCII"},
+    {"\xFE\xFF" "\0A\0A"sv,
+     "the text is UTF-16 (it starts with a byte-order mark); save the file as ASCII"},
+    {ZERO_KEY_BASE64 "\xEF\xBB\xBF"sv, nullptr},
+    {"\xEF\xBB"sv, nullptr},
+    {"\xFF"sv, nullptr},
+    {""sv, nullptr},
+};
+
+void test_codec_byte_order_mark(void **) {
+  for (size_t i = 0; i < COUNT_OF(mark_cases); ++i) {
+    const codec_mark_case &c = mark_cases[i];
+    auto found = codec_byte_order_mark(c.text);
+    if (c.message == nullptr) {
+      if (found) fail_msg("case %zu: a mark was found: %s", i, found->c_str());
+    } else {
+      if (!found) fail_msg("case %zu: no mark was found", i);
+      assert_string_equal(found->c_str(), c.message);
+    }
+  }
+}
+
 }  // namespace
 
 int main(void) {
@@ -297,6 +332,7 @@ int main(void) {
       cmocka_unit_test(test_codec_trailing_whitespace),
       cmocka_unit_test(test_codec_decode_errors),
       cmocka_unit_test(test_codec_base64_any_length),
+      cmocka_unit_test(test_codec_byte_order_mark),
   };
   return cmocka_run_group_tests(tests, NULL, NULL);
 }

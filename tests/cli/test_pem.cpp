@@ -336,6 +336,45 @@ void test_der_forms(void **) {
   }
 }
 
+// DER files, told from text forms of keys: Alice's keys as `openssl pkey
+// -outform DER` writes them, a long-form length, a DER file with a line end
+// after it; and texts that are no DER file: the text forms themselves, a
+// SEQUENCE cut short or followed by more, another tag, printable bytes that
+// happen to form a SEQUENCE, nothing.
+struct der_detect_case {
+  std::string_view text;
+  bool is_der;
+};
+
+const der_detect_case der_detect_cases[] = {
+    {"\x30\x2e\x02\x01\x00\x30\x05\x06\x03\x2b\x65\x6e\x04\x22\x04\x20"
+     "\x77\x07\x6d\x0a\x73\x18\xa5\x7d\x3c\x16\xc1\x72\x51\xb2\x66\x45"
+     "\xdf\x4c\x2f\x87\xeb\xc0\x99\x2a\xb1\x77\xfb\xa5\x1d\xb9\x2c\x2a"sv,
+     true},
+    {"\x30\x2a\x30\x05\x06\x03\x2b\x65\x6e\x03\x21\x00"
+     "\x85\x20\xf0\x09\x89\x30\xa7\x54\x74\x8b\x7d\xdc\xb4\x3e\xf7\x5a"
+     "\x0d\xbf\x3a\x0d\x26\x38\x1a\xf4\xeb\xa4\xa9\x8e\xaa\x9b\x4e\x6a\n"sv,
+     true},
+    {"\x30\x81\x03\x02\x01\x00"sv, true},
+    {"\x30\x03\x02\x01\x00\r\n"sv, true},
+    {"MC4CAQAwBQYDK2VuBCIEIHcHbQpzGKV9PBbBclGyZkXfTC+H68CZKrF3+6UduSwq\n"sv, false},
+    {"0000000000000000000000000000000000000000000000000000000000000000\n"sv, false},
+    {"-----BEGIN PRIVATE KEY-----\n"sv, false},
+    {"\x30\x05\x02\x01\x00"sv, false},
+    {"\x30\x03\x02\x01\x00\x00"sv, false},
+    {"\x31\x03\x02\x01\x00"sv, false},
+    {"0!ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefg"sv, false},
+    {""sv, false},
+};
+
+void test_der_detect(void **) {
+  for (size_t i = 0; i < sizeof der_detect_cases / sizeof der_detect_cases[0]; ++i) {
+    if (der_is_der(der_detect_cases[i].text) != der_detect_cases[i].is_der) {
+      fail_msg("case %zu: der_is_der is %d", i, !der_detect_cases[i].is_der);
+    }
+  }
+}
+
 }  // namespace
 
 int main(void) {
@@ -344,6 +383,7 @@ int main(void) {
       cmocka_unit_test(test_pem_variants),
       cmocka_unit_test(test_pem_errors),
       cmocka_unit_test(test_der_forms),
+      cmocka_unit_test(test_der_detect),
   };
   return cmocka_run_group_tests(tests, NULL, NULL);
 }

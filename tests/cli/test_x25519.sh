@@ -201,6 +201,44 @@ bad "peer with a trailing word" 1 \
   "x25519: peer public key: trailing garbage after the key: character 'x' at position 46" \
   alice.key shared "$(hex_to_base64 "$bob_public") x"
 
+# Inputs in another form than a key's text, each named with what to do: a
+# DER file (RFC 8410's prefixes and the key, as `openssl pkey -outform DER`
+# writes it), a byte-order mark, and a peer's key file given as
+# PEER_PUBLIC.
+hex_bytes() { printf "$(sed 's/../\\x&/g' <<<"$1")"; }
+hex_bytes "302e020100300506032b656e04220420$alice_private" >alice.der
+hex_bytes "302a300506032b656e032100$bob_public" >bob.pub.der
+{ printf '\xef\xbb\xbf'; cat alice.key; } >bom.key
+{ printf '\xff\xfe'; sed 's/./&\x00/g' alice.key; } >utf16.key
+printf '%s\n' "$(hex_to_base64 "$bob_public")" >bob.pub
+der="DER, not PEM or text; make it PEM with 'openssl pkey -inform DER'"
+while IFS='|' read -r name message input args; do
+  read -r -a words <<<"$args"
+  bad "$name" 1 "x25519: $message" "$input" "${words[@]}"
+done <<CASES
+DER private key on standard input|private key on standard input: $der|alice.der|pubkey
+DER private key file|private key file 'alice.der': $der|empty|pubkey --key alice.der
+DER peer key file|peer public key file 'bob.pub.der': DER, not PEM or text; make it PEM with 'openssl pkey -pubin -inform DER'|alice.key|shared --peer bob.pub.der
+UTF-8 byte-order mark|private key on standard input: the text starts with a UTF-8 byte-order mark; save the file without it|bom.key|pubkey
+UTF-16 key file|private key file 'utf16.key': the text is UTF-16 (it starts with a byte-order mark); save the file as ASCII|empty|pubkey --key utf16.key
+peer key file as PEER_PUBLIC|peer public key: not base64: unexpected character '.' at position 4 ('bob.pub' is a file: read the key from it with --peer bob.pub)|alice.key|shared bob.pub
+missing file as PEER_PUBLIC|peer public key: not base64: unexpected character '.' at position 4|alice.key|shared bob.gone
+CASES
+
+# "--" ends the options: what follows is an operand even where it starts
+# with '-', and "--" itself is no operand.
+expect "shared -- PEER_PUBLIC" 0 "$shared_secret" "" bob.hex shared --hex -- "$alice_public"
+expect "shared --key FILE -- PEER_PUBLIC" 0 "$shared_secret" "" empty shared --key bob.hex --hex -- "$alice_public"
+expect "genkey --" 0 "" "" empty genkey --out after_dashes.key --
+bad "shared -- --hex" 1 "x25519: peer public key: not base64: unexpected character '-' at position 1" \
+  alice.key shared -- --hex
+bad "pubkey -- --hex" 2 \
+  "x25519: pubkey: takes no arguments; the private key is read from standard input or --key FILE" \
+  alice.key pubkey -- --hex
+bad "shared -- twice" 2 \
+  "x25519: shared: too many arguments: takes only PEER_PUBLIC (try 'x25519 shared --help')" \
+  alice.key shared -- "$(cat bob.key)" --
+
 # ---------------------------------------------------------------------------
 # Whitespace after a key, which `wg pubkey` accepts too: line ends of either
 # kind, blank lines, spaces and tabs, any amount of them. Before the key,

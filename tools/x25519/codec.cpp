@@ -211,6 +211,16 @@ std::optional<std::string> codec_decode(key_bytes &key, std::string_view text,
                                    : codec_decode_base64(key, text, kind);
 }
 
+std::optional<std::string> codec_byte_order_mark(std::string_view text) {
+  if (text.starts_with("\xEF\xBB\xBF")) {
+    return "the text starts with a UTF-8 byte-order mark; save the file without it";
+  }
+  if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) {
+    return "the text is UTF-16 (it starts with a byte-order mark); save the file as ASCII";
+  }
+  return std::nullopt;
+}
+
 bool codec_is_space(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }

@@ -34,6 +34,12 @@ void codec_encode(secret_text &out, const key_bytes &key, key_format format);
 std::optional<std::string> codec_decode(key_bytes &key, std::string_view text,
                                         key_format format, key_kind kind);
 
+// What text starts with when it starts with a byte-order mark (UTF-8, or
+// UTF-16 in either byte order), as an error message; nothing otherwise.
+// An editor may save a key file so, and the mark is then named rather than
+// called an unexpected character.
+std::optional<std::string> codec_byte_order_mark(std::string_view text);
+
 // Whether c is whitespace that may follow a key: space, tab, CR, LF, and
 // the vertical tab and form feed that `wg` accepts there as well.
 bool codec_is_space(char c);

@@ -8,6 +8,8 @@
 #include "pem.h"
 #include "random.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 // Clamps a scalar as RFC 7748 section 5 decodes it, so the stored key is the
@@ -43,6 +45,14 @@ void command_encode(secret_text &out, const key_bytes &key, key_kind kind,
   out.push_back('\n');
 }
 
+// A PEER_PUBLIC that is not a key but names a file is most likely the
+// peer's key file: the hint points to --peer.
+std::string command_peer_file_hint(const std::string &operand) {
+  struct stat status;
+  if (operand.empty() || stat(operand.c_str(), &status) != 0) return "";
+  return " ('" + operand + "' is a file: read the key from it with --peer " + operand + ")";
+}
+
 }  // namespace
 
 void command_genkey(const command_options &options) {
@@ -73,7 +83,7 @@ void command_shared(const command_options &options) {
   if (options.peer_file) {
     key_io_read(peer, options.peer_file, options.format, key_kind::public_key);
   } else if (auto error = key_io_decode(peer, options.peer, options.format, key_kind::public_key)) {
-    throw failure{exit_bad_input, "peer public key: " + *error};
+    throw failure{exit_bad_input, "peer public key: " + *error + command_peer_file_hint(options.peer)};
   }
   secret_key key;
   key_io_read(key.bytes, options.key_file, options.format, key_kind::private_key);

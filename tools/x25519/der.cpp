@@ -181,3 +181,15 @@ std::optional<std::string> der_unwrap(key_bytes &key, std::span<const uint8_t> d
   std::ranges::copy(der.subspan(prefix.size()), key.begin());
   return std::nullopt;
 }
+
+bool der_is_der(std::string_view text) {
+  std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t *>(text.data()), text.size());
+  std::span<const uint8_t> rest = bytes;
+  auto item = der_take(rest);
+  if (!item || item->tag != der_sequence) return false;
+  for (uint8_t byte : rest) {
+    if (!codec_is_space(static_cast<char>(byte))) return false;
+  }
+  return std::ranges::any_of(bytes.first(bytes.size() - rest.size()),
+                             [](uint8_t byte) { return byte < 0x20 || byte > 0x7e; });
+}

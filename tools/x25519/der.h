@@ -27,4 +27,10 @@ void der_wrap(der_key &out, const key_bytes &key, key_kind kind);
 std::optional<std::string> der_unwrap(key_bytes &key, std::span<const uint8_t> der,
                                       key_kind kind);
 
+// Whether text is a DER file rather than a text form of a key: one whole
+// SEQUENCE, followed by nothing but whitespace, with at least one byte that
+// is not printable ASCII. No text form of a key passes: base64 and hex are
+// printable, and a PEM block starts with '-'.
+bool der_is_der(std::string_view text);
+
 #endif

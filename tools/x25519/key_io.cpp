@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "key_io.h"
 
+#include "der.h"
 #include "failure.h"
 #include "pem.h"
 
@@ -51,6 +52,12 @@ key_io_fd::~key_io_fd() {
 
 std::optional<std::string> key_io_decode(key_bytes &key, std::string_view text,
                                          key_format format, key_kind kind) {
+  if (auto mark = codec_byte_order_mark(text)) return mark;
+  if (der_is_der(text)) {
+    return kind == key_kind::private_key
+               ? "DER, not PEM or text; make it PEM with 'openssl pkey -inform DER'"
+               : "DER, not PEM or text; make it PEM with 'openssl pkey -pubin -inform DER'";
+  }
   if (pem_is_pem(text)) return pem_decode(key, text, kind);
   return codec_decode(key, text, format, kind);
 }
