@@ -4,6 +4,7 @@
 #include "der.h"
 #include "failure.h"
 #include "pem.h"
+#include "terminal.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -72,10 +73,18 @@ void key_io_read(key_bytes &key, const std::optional<std::string> &path, key_for
     throw failure{exit_bad_input, "cannot open " + source + ": " + failure_reason(error)};
   }
   secret_buffer<char, input_limit> input;
-  ssize_t held = key_io_read_all(path ? file.fd : STDIN_FILENO, input.storage());
+  ssize_t held;
+  int read_error;  // taken before the terminal's settings are restored
+  if (path) {
+    held = key_io_read_all(file.fd, input.storage());
+    read_error = errno;
+  } else {
+    terminal_quiet quiet;
+    held = key_io_read_all(STDIN_FILENO, input.storage());
+    read_error = errno;
+  }
   if (held < 0) {
-    int error = errno;
-    throw failure{exit_bad_input, "cannot read " + source + ": " + failure_reason(error)};
+    throw failure{exit_bad_input, "cannot read " + source + ": " + failure_reason(read_error)};
   }
   if (static_cast<size_t>(held) > input_limit) {
     throw failure{exit_bad_input,
