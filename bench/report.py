@@ -7,7 +7,12 @@ round (pair by pair) and summarised by their median and spread, so that a
 slow moment of a noisy machine, which hits both rows of a round alike,
 cancels out.
 
+With --readme, the README's benchmark section (between the lines
+<!-- bench --> and <!-- /bench -->) is replaced by TABLE.md, the table as
+scripts/bench completed it, headed by the line that names the run.
+
 usage: report.py RUN.json [--markdown OUT.md] [--chart-data OUT.dat]
+                          [--readme README.md TABLE.md]
 """
 import json
 import statistics
@@ -126,14 +131,34 @@ def report(context, rows):
 
 
 def chart_data(rows):
-    lines = ["# label median_us min_us max_us"]
-    for key, label in X25519_ROWS + PUBLIC_KEY_ROWS:
+    """One line a row: label, median, fastest and slowest round in µs, the
+    kind of row (0 for X25519, 1 for a public key), which chart.gp colours,
+    and the number of rounds."""
+    lines = ["# label median_us min_us max_us kind rounds"]
+    kinds = [(row, 0) for row in X25519_ROWS] + [(row, 1) for row in PUBLIC_KEY_ROWS]
+    for (key, label), kind in kinds:
         if key not in rows:
             continue
         us = [v["ns"] / 1000 for v in rows[key].values()]
         lines.append(f"\"{label}\" {statistics.median(us):.3f} "
-                     f"{min(us):.3f} {max(us):.3f}")
+                     f"{min(us):.3f} {max(us):.3f} {kind} {len(us)}")
     return "\n".join(lines) + "\n"
+
+
+README_START = "<!-- bench -->"
+README_END = "<!-- /bench -->"
+
+
+def readme_section(readme, table):
+    """readme with its benchmark section replaced by table, whose first line
+    (the CPU, compilers, libraries and rounds) becomes the heading."""
+    if readme.count(README_START) != 1 or readme.count(README_END) != 1:
+        sys.exit(f"report: the README needs one {README_START} and one {README_END} line")
+    head, rest = readme.split(README_START + "\n", 1)
+    _, tail = rest.split(README_END, 1)
+    first, _, body = table.partition("\n")
+    heading = f"Last run (`scripts/bench --publish`; {first.rstrip('.')}):"
+    return f"{head}{README_START}\n{heading}\n{body.rstrip()}\n{README_END}{tail}"
 
 
 def main(argv):
@@ -149,6 +174,13 @@ def main(argv):
         if flag in args:
             with open(args[args.index(flag) + 1], "w") as f:
                 f.write(content if content is not None else chart_data(rows))
+    if "--readme" in args:
+        at = args.index("--readme")
+        readme_path, table_path = args[at + 1], args[at + 2]
+        with open(readme_path) as f, open(table_path) as g:
+            updated = readme_section(f.read(), g.read())
+        with open(readme_path, "w") as f:
+            f.write(updated)
 
 
 if __name__ == "__main__":

@@ -5,8 +5,9 @@
 # doing any work: the commands a script could run (cmake, apt-get, ...) are
 # stubs that record each call, and no call may be recorded. Then deps.sh's
 # hint for a user who is not root, with and without sudo on the machine;
-# skips.py's list of skipped tests on JUnit files made for it; and the
-# suite's time, which check --help and the README give as one figure.
+# skips.py's list of skipped tests on JUnit files made for it; report.py's
+# rewrite of the README's benchmark section; and the suite's time, which
+# check --help and the README give as one figure.
 # Usage: test_scripts.sh SCRIPTS_DIR WORK_DIR [README]
 set -uo pipefail
 scripts=$(realpath "$1") work=$2 readme=${3:-}
@@ -54,6 +55,9 @@ bad_lines=(
   "bench -3"
   "bench 12x"
   "bench 5 5"
+  "bench --publish 0"
+  "bench --publish 5 5"
+  "bench 5 --publish"
   "bench-instructions 0"
   "bench-instructions many"
   "deps.sh Not-A-Package"
@@ -109,6 +113,29 @@ for row in "${skip_cases[@]}"; do
 done
 python3 "$scripts/skips.py" "p=$work/missing.xml" >"$work/out" 2>&1
 [ $? -eq 1 ] || fail "skips.py: a preset without results passes"
+
+# report.py --readme: the README's benchmark section, and only it, becomes
+# the table, headed by its first line; a README without the two markers is
+# refused and left alone.
+report=$scripts/../bench/report.py
+run_json=$scripts/../bench/results/run.json
+printf 'CPU: a test; 3 interleaved rounds.\n\n| Row | x |\n|---|---|\n' >"$work/table.md"
+printf 'before\n<!-- bench -->\nold table\n<!-- /bench -->\nafter\n' >"$work/README.md"
+python3 "$report" "$run_json" --readme "$work/README.md" "$work/table.md" >/dev/null 2>&1 ||
+  fail "report.py --readme failed"
+want='before
+<!-- bench -->
+Last run (`scripts/bench --publish`; CPU: a test; 3 interleaved rounds):
+
+| Row | x |
+|---|---|
+<!-- /bench -->
+after'
+[ "$(cat "$work/README.md")" = "$want" ] || fail "report.py --readme wrote: $(cat "$work/README.md")"
+printf 'no markers\n' >"$work/README.md"
+python3 "$report" "$run_json" --readme "$work/README.md" "$work/table.md" >/dev/null 2>&1 &&
+  fail "report.py --readme accepted a README without its markers"
+[ "$(cat "$work/README.md")" = "no markers" ] || fail "report.py --readme changed a README without markers"
 
 # One figure for the suite's time: "about N minutes" in both.
 if [ -n "$readme" ]; then
