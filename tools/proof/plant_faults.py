@@ -1,0 +1,92 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+# Plants each fault of a table, one at a time, in a copy of the library's
+# sources, and compiles only the proof targets (proof_values, bounds_proof)
+# with -fsyntax-only, which evaluates their static assertions: every fault
+# must make a proof fail to compile, and the unchanged copy must compile.
+# Prints the table with the proof that rejected each fault; exits 1 if a
+# fault went through or the clean copy fails.
+#
+# usage: plant_faults.py SOURCE_DIR [COMPILER]   (default c++)
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+FIELD = "src/multiplication/karatsuba/curve25519_field.h"
+
+# name, file, text, replacement
+FAULTS = [
+    ("inversion chain one pair of squarings short", FIELD,
+     "field_square_pairs(f, s.t0, s.t1, 49);",
+     "field_square_pairs(f, s.t0, s.t1, 48);"),
+    ("inversion chain multiplies by z^9 for z^11", FIELD,
+     "f.mul(dst, s.t1, s.z11);", "f.mul(dst, s.t1, s.z9);"),
+    ("inversion chain squares once more", FIELD,
+     "f.square(s.t1, s.t0);                  // 2^255 - 2^5",
+     "f.square(s.t1, s.t0);\n  f.square(s.t1, s.t1);"),
+    ("swap mask without the negation", FIELD,
+     "const limb<A> mask = -swap;", "const limb<A> mask = swap;"),
+    ("swap writes b's bits into a", FIELD,
+     "a[i] = a[i] ^ t;", "a[i] = b[i] ^ t;"),
+    ("swap mask ANDed with a alone", FIELD,
+     "mask & (a[i] ^ b[i])", "mask & a[i]"),
+]
+
+PROOFS = [
+    ("proof_values", "tools/proof/proof_values.cpp", []),
+    ("bounds_proof", "tools/bounds/bounds_proof.cpp", ["-fconstexpr-steps=4194304"]),
+]
+
+
+def compiles(root, compiler, source, extra):
+    flags = ["-std=c++20", "-fsyntax-only"]
+    if "clang" in compiler:
+        flags += extra
+    done = subprocess.run([compiler] + flags + [os.path.join(root, source)],
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return done.returncode == 0
+
+
+def rejected_by(root, compiler):
+    return [name for name, source, extra in PROOFS
+            if not compiles(root, compiler, source, extra)]
+
+
+def main():
+    if len(sys.argv) not in (2, 3):
+        print("usage: plant_faults.py SOURCE_DIR [COMPILER]",
+              file=sys.stderr)
+        return 2
+    source = sys.argv[1]
+    compiler = sys.argv[2] if len(sys.argv) == 3 else "c++"
+    ok = True
+    with tempfile.TemporaryDirectory() as work:
+        for part in ("src", "tools"):
+            shutil.copytree(os.path.join(source, part), os.path.join(work, part))
+        clean = rejected_by(work, compiler)
+        if clean:
+            print("the unchanged sources fail: " + ", ".join(clean))
+            return 1
+        print(f"{'fault':48} rejected by")
+        for name, path, text, replacement in FAULTS:
+            target = os.path.join(work, path)
+            with open(target) as f:
+                original = f.read()
+            if original.count(text) != 1:
+                print(f"{name:48} NOT PLANTED (text not found once)")
+                ok = False
+                continue
+            with open(target, "w") as f:
+                f.write(original.replace(text, replacement))
+            caught = rejected_by(work, compiler)
+            with open(target, "w") as f:
+                f.write(original)
+            print(f"{name:48} {', '.join(caught) if caught else 'NOTHING'}")
+            ok = ok and bool(caught)
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
