@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Proofs of the values the library's generic text computes, as static
 // assertions that every build evaluates: the inversion chain computes
-// exactly z^(p - 2) (exponent domain), and the masked swap gives s ? b : a
-// bit for bit (bit domain). Running the program prints what was proved.
+// exactly z^(p - 2) (exponent domain), the masked swap gives s ? b : a
+// bit for bit (bit domain), and every field operation computes its function
+// of the inputs' values modulo p (polynomial domain). Running the program prints what was proved.
 
 #include "bit_domain.h"
 #include "exponent_domain.h"
+#include "field_proofs.h"
 
 #include <stdio.h>
 
@@ -20,12 +22,38 @@ static_assert(invert.squarings == 254 && invert.multiplications == 11,
 static_assert(proof::cswap_selects(),
               "the masked swap does not select s ? b : a bit for bit");
 
+using proof::alias;
+static_assert(proof::prove_add(false, alias::none) &&
+                  proof::prove_add(false, alias::first) &&
+                  proof::prove_add(false, alias::second),
+              "field_add does not compute a + b");
+static_assert(proof::prove_add(true, alias::none) &&
+                  proof::prove_add(true, alias::first) &&
+                  proof::prove_add(true, alias::second),
+              "field_sub does not compute a - b");
+static_assert(proof::prove_fold_carry(),
+              "field_fold and field_carry change the value modulo p");
+static_assert(proof::prove_normalise(false) && proof::prove_normalise(true),
+              "field_normalise changes the value modulo p");
+static_assert(proof::prove_mul_a24(false) && proof::prove_mul_a24(true),
+              "field_mul_a24 does not compute 121665 a modulo p");
+static_assert(proof::prove_square(false) && proof::prove_square(true),
+              "field_square does not compute a^2 modulo p");
+static_assert(proof::prove_mul(alias::none) && proof::prove_mul(alias::first) &&
+                  proof::prove_mul(alias::second),
+              "field_mul does not compute a b modulo p");
+
 }  // namespace
 
 int main() {
   printf("field_invert: z^(2^255 - 21) = z^(p - 2), by %u squarings and %u "
          "multiplications (exponent domain)\n",
          invert.squarings, invert.multiplications);
+  printf("field_add, field_sub, field_fold then field_carry, field_normalise, "
+         "field_mul_a24, field_square, field_mul: the output's value minus "
+         "a + b, a - b, the accumulators' value, a, 121665 a, a^2, a b is a "
+         "multiple of p for every input and every value of the carries, the "
+         "destination apart or equal to an operand (polynomial domain)\n");
   printf("field_cswap: s ? b : a and s ? a : b for every bit of all five "
          "limbs, the mask -s derived by two's complement (bit domain)\n");
   return 0;

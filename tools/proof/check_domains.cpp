@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: MIT
+// The proof domains checked against the machine, so that a wrong domain
+// cannot make a wrong proof pass silently: each field operation run in the
+// polynomial domain, its polynomials evaluated at random inputs (every
+// carry variable taking the floor that defines it), must give the
+// library's limbs exactly; and the exponent domain's arithmetic against
+// plain 64-bit sums where they fit.
+//
+// usage: check_domains [CASES]   (default 2000, seeded: the same each run)
+
+#include "../../src/multiplication/karatsuba/curve25519_basic.cpp"
+#include "exponent_domain.h"
+#include "polynomial_domain.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <random>
+
+namespace {
+
+using proof::context;
+using proof::poly;
+typedef proof::polynomial_arithmetic P;
+
+std::mt19937_64 rng(20261221);
+
+// A limb below 2^bits in magnitude.
+int64_t random_limb(int32_t bits) {
+  const uint64_t r = rng();
+  const int64_t m = (int64_t{1} << bits) - 1;
+  return static_cast<int64_t>(r & static_cast<uint64_t>(m)) *
+         ((r >> 63) ? -1 : 1);
+}
+
+enum class kind { add, sub, mul, square, mul_a24, normalise, fold_carry };
+
+struct operation {
+  const char *name;
+  kind what;
+  int32_t bits;  // the inputs' magnitude
+};
+
+const operation operations[] = {
+    {"field_add", kind::add, 52},        {"field_sub", kind::sub, 52},
+    {"field_mul", kind::mul, 52},        {"field_square", kind::square, 52},
+    {"field_mul_a24", kind::mul_a24, 52}, {"field_normalise", kind::normalise, 62},
+    {"field_fold, field_carry", kind::fold_carry, 52},
+};
+
+// One case: the machine's limbs against the domain's, evaluated.
+bool check_case(const operation &op) {
+  context ctx;
+  poly a[5], b[5], out[5];
+  poly h[9];
+  proof::int128_t value[proof::poly_variables] = {1};
+  field_t ma, mb, mout;
+  int128_t mh[9];
+  for (uint32_t i = 0; i < 5; i++) {
+    ma[i] = random_limb(op.bits);
+    mb[i] = random_limb(op.bits);
+    a[i] = proof::poly_variable(ctx);
+    value[a[i].t[0].v] = ma[i];
+    b[i] = proof::poly_variable(ctx);
+    value[b[i].t[0].v] = mb[i];
+  }
+  for (uint32_t k = 0; k < 9; k++) {
+    // Accumulators as a product of operands below 2^52 forms them.
+    mh[k] = int128_t{random_limb(52)} * random_limb(52) * 5;
+    h[k] = proof::poly_variable(ctx);
+    value[h[k].t[0].v] = mh[k];
+  }
+  switch (op.what) {
+    case kind::add:
+      field_add(mout, ma, mb);
+      generic::field_add<P>(out, a, b);
+      break;
+    case kind::sub:
+      field_sub(mout, ma, mb);
+      generic::field_sub<P>(out, a, b);
+      break;
+    case kind::mul:
+      field_mul(mout, ma, mb);
+      generic::field_mul<P>(out, a, b);
+      break;
+    case kind::square:
+      field_square(mout, ma);
+      generic::field_square<P>(out, a);
+      break;
+    case kind::mul_a24:
+      field_mul_a24(mout, ma);
+      generic::field_mul_a24<P>(out, a);
+      break;
+    case kind::normalise:
+      field_normalise(mout, ma);
+      generic::field_normalise<P>(out, a);
+      break;
+    case kind::fold_carry:
+      field_fold(mh);
+      field_carry(mout, mh);
+      generic::field_fold<P>(h);
+      generic::field_carry<P>(out, h);
+      break;
+  }
+  if (ctx.error) {
+    printf("%s: the domain overflowed its capacity\n", op.name);
+    return false;
+  }
+  proof::carries_evaluate(ctx, value);
+  for (uint32_t i = 0; i < 5; i++) {
+    if (proof::poly_evaluate(out[i], value) != mout[i]) {
+      printf("%s: limb %u differs from the machine's\n", op.name, i);
+      return false;
+    }
+  }
+  return true;
+}
+
+// The exponent domain's sum against 64-bit arithmetic, and its carry
+// across words.
+bool check_exponents(uint32_t cases) {
+  for (uint32_t n = 0; n < cases; n++) {
+    const uint64_t x = rng() >> 1, y = rng() >> 1;
+    const proof::exponent s =
+        proof::exponent_add(proof::exponent_of(x), proof::exponent_of(y));
+    if (s.word[0] != x + y || s.word[1] != 0 || s.overflow) {
+      return false;
+    }
+  }
+  const proof::exponent top = {{~0ull, ~0ull, ~0ull, ~0ull}, false};
+  const proof::exponent wrapped = proof::exponent_add(top, proof::exponent_of(1));
+  const proof::exponent carried =
+      proof::exponent_add({{~0ull, 0, 0, 0}, false}, proof::exponent_of(1));
+  return wrapped.overflow && carried.word[0] == 0 && carried.word[1] == 1;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  const uint32_t cases = argc > 1 ? static_cast<uint32_t>(atoi(argv[1])) : 2000;
+  bool ok = true;
+  for (const operation &op : operations) {
+    uint32_t n = 0;
+    while (n < cases && check_case(op)) {
+      n++;
+    }
+    printf("%-24s %u of %u cases: the polynomial domain gives the machine's limbs\n",
+           op.name, n, cases);
+    ok = ok && n == cases;
+  }
+  const bool exponents = check_exponents(cases);
+  printf("exponent domain: %s\n", exponents ? "sums agree with 64-bit arithmetic, carries and overflow" : "WRONG");
+  return ok && exponents ? 0 : 1;
+}
