@@ -4,10 +4,12 @@
 # sources, and compiles only the proof targets (proof_values, bounds_proof)
 # with -fsyntax-only, which evaluates their static assertions: every fault
 # must make a proof fail to compile, and the unchanged copy must compile.
+# Six faults compile at a time, each in a copy of its own.
 # Prints the table with the proof that rejected each fault; exits 1 if a
 # fault went through or the clean copy fails.
 #
 # usage: plant_faults.py SOURCE_DIR [COMPILER]   (default c++)
+import concurrent.futures
 import os
 import shutil
 import subprocess
@@ -52,6 +54,17 @@ FAULTS = [
     ("squaring drops a mirror product", FIELD,
      "h[3] = A::mul(f0, f3) + A::mul(f1, f2) + A::mul(f2, f1) + A::mul(f3, f0);",
      "h[3] = A::mul(f0, f3) + A::mul(f1, f2) + A::mul(f2, f1);"),
+    ("ladder step multiplies by x_3 for x_1", FIELD,
+     "f.mul(z_3, t0, x_1);", "f.mul(z_3, t0, x_3);"),
+    ("ladder step adds AA and BB for E", FIELD,
+     "f.sub(E, AA, BB);", "f.add(E, AA, BB);"),
+    ("ladder step swaps the operands of D", FIELD,
+     "f.sub(D, x_3, z_3);", "f.sub(D, z_3, x_3);"),
+    ("ladder forgets the bit it swapped by", FIELD,
+     "  s.swap = bit;\n", "  s.swap = s.swap ^ bit;\n"),
+    ("ladder swaps z by the bit alone", FIELD,
+     "f.cswap(s.swap, s.z_2, s.z_3);\n  s.swap = bit;",
+     "f.cswap(bit, s.z_2, s.z_3);\n  s.swap = bit;"),
     ("subtraction adds its last limb", FIELD,
      "dst[i] = a[i] - b[i];\n  }\n}\n\n// -----",
      "dst[i] = a[i] - (i == 4 ? -b[i] : b[i]);\n  }\n}\n\n// -----"),
@@ -77,37 +90,46 @@ def rejected_by(root, compiler):
             if not compiles(root, compiler, source, extra)]
 
 
+def plant(source, compiler, fault):
+    """Rejections of one fault, in a copy of its own; None if not planted."""
+    name, path, text, replacement = fault
+    with tempfile.TemporaryDirectory() as work:
+        for part in ("src", "tools"):
+            shutil.copytree(os.path.join(source, part), os.path.join(work, part))
+        target = os.path.join(work, path)
+        with open(target) as f:
+            original = f.read()
+        if original.count(text) != 1:
+            return None
+        with open(target, "w") as f:
+            f.write(original.replace(text, replacement))
+        return rejected_by(work, compiler)
+
+
 def main():
     if len(sys.argv) not in (2, 3):
-        print("usage: plant_faults.py SOURCE_DIR [COMPILER]",
-              file=sys.stderr)
+        print("usage: plant_faults.py SOURCE_DIR [COMPILER]", file=sys.stderr)
         return 2
     source = sys.argv[1]
     compiler = sys.argv[2] if len(sys.argv) == 3 else "c++"
-    ok = True
     with tempfile.TemporaryDirectory() as work:
         for part in ("src", "tools"):
             shutil.copytree(os.path.join(source, part), os.path.join(work, part))
         clean = rejected_by(work, compiler)
-        if clean:
-            print("the unchanged sources fail: " + ", ".join(clean))
-            return 1
-        print(f"{'fault':48} rejected by")
-        for name, path, text, replacement in FAULTS:
-            target = os.path.join(work, path)
-            with open(target) as f:
-                original = f.read()
-            if original.count(text) != 1:
-                print(f"{name:48} NOT PLANTED (text not found once)")
-                ok = False
-                continue
-            with open(target, "w") as f:
-                f.write(original.replace(text, replacement))
-            caught = rejected_by(work, compiler)
-            with open(target, "w") as f:
-                f.write(original)
+    if clean:
+        print("the unchanged sources fail: " + ", ".join(clean))
+        return 1
+    # Each fault compiles on its own copy; a few at a time.
+    with concurrent.futures.ThreadPoolExecutor(max_workers=6) as pool:
+        results = list(pool.map(lambda f: plant(source, compiler, f), FAULTS))
+    ok = True
+    print(f"{'fault':48} rejected by")
+    for (name, _, _, _), caught in zip(FAULTS, results):
+        if caught is None:
+            print(f"{name:48} NOT PLANTED (text not found once)")
+        else:
             print(f"{name:48} {', '.join(caught) if caught else 'NOTHING'}")
-            ok = ok and bool(caught)
+        ok = ok and bool(caught)
     return 0 if ok else 1
 
 

@@ -3,11 +3,13 @@
 // assertions that every build evaluates: the inversion chain computes
 // exactly z^(p - 2) (exponent domain), the masked swap gives s ? b : a
 // bit for bit (bit domain), and every field operation computes its function
-// of the inputs' values modulo p (polynomial domain). Running the program prints what was proved.
+// of the inputs' values modulo p (polynomial domain), and the ladder's
+// iteration equals RFC 7748's (GF(p) domain). Running the program prints what was proved.
 
 #include "bit_domain.h"
 #include "exponent_domain.h"
 #include "field_proofs.h"
+#include "ladder_proofs.h"
 
 #include <stdio.h>
 
@@ -43,6 +45,10 @@ static_assert(proof::prove_mul(alias::none) && proof::prove_mul(alias::first) &&
                   proof::prove_mul(alias::second),
               "field_mul does not compute a b modulo p");
 
+static_assert(proof::prove_ladder_iteration(0) &&
+                  proof::prove_ladder_iteration(1),
+              "the ladder iteration differs from RFC 7748 section 5");
+
 }  // namespace
 
 int main() {
@@ -54,6 +60,10 @@ int main() {
          "a + b, a - b, the accumulators' value, a, 121665 a, a^2, a b is a "
          "multiple of p for every input and every value of the carries, the "
          "destination apart or equal to an operand (polynomial domain)\n");
+  printf("ladder_iteration: the two swaps and the step equal RFC 7748 "
+         "section 5's iteration as polynomials over GF(p) in x_1, x_2, z_2, "
+         "x_3, z_3 and the bit b (b^2 = b), for a pending swap of 0 and of 1 "
+         "(GF(p) domain)\n");
   printf("field_cswap: s ? b : a and s ? a : b for every bit of all five "
          "limbs, the mask -s derived by two's complement (bit domain)\n");
   return 0;
