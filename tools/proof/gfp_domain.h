@@ -120,6 +120,21 @@ constexpr gfp gfp_mul(const gfp &a, const gfp &b) {
   return out;
 }
 
+// a^(p - 2), the inverse of a nonzero a: square and multiply over the bits
+// of p - 2 = 2^255 - 21, from the top.
+constexpr gfp gfp_inverse(const gfp &a) {
+  const gfp e = {{0xffffffffffffffebu, 0xffffffffffffffffu,
+                  0xffffffffffffffffu, 0x7fffffffffffffffu}};
+  gfp r = {{1, 0, 0, 0}};
+  for (int32_t bit = 254; bit >= 0; bit--) {
+    r = gfp_mul(r, r);
+    if ((e.w[bit / 64] >> (bit % 64)) & 1) {
+      r = gfp_mul(r, a);
+    }
+  }
+  return r;
+}
+
 constexpr gfp gfp_of(int64_t v) {
   const gfp m = {{static_cast<uint64_t>(v < 0 ? -v : v), 0, 0, 0}};
   return v < 0 ? gfp_sub(gfp{}, m) : m;
@@ -304,6 +319,10 @@ struct gfp_ops {
     a[0] = a[0] + d;
     b[0] = b[0] - d;
   }
+  // The Edwards sequence's own two: the carry chain keeps the value (the
+  // polynomial domain proves field_normalise does), and a small constant.
+  constexpr void carry(gfp_poly *dst, const gfp_poly *a) { dst[0] = a[0]; }
+  constexpr void set(gfp_poly *dst, int64_t v) { dst[0] = gfp_poly(v); }
   constexpr void step(const gfp_poly *x_1, gfp_poly *x_2, gfp_poly *z_2,
                       gfp_poly *x_3, gfp_poly *z_3) {
     generic::ladder_step(*this, x_1, x_2, z_2, x_3, z_3);

@@ -17,6 +17,7 @@ import sys
 import tempfile
 
 FIELD = "src/multiplication/karatsuba/curve25519_field.h"
+EDWARDS = "src/multiplication/karatsuba/curve25519_edwards.h"
 
 # name, file, text, replacement
 FAULTS = [
@@ -65,6 +66,16 @@ FAULTS = [
     ("ladder swaps z by the bit alone", FIELD,
      "f.cswap(s.swap, s.z_2, s.z_3);\n  s.swap = bit;",
      "f.cswap(bit, s.z_2, s.z_3);\n  s.swap = bit;"),
+    ("Edwards conversion with the wrong sign", EDWARDS,
+     "f.sub(den, p.Z, p.Y);", "f.sub(den, p.Y, p.Z);"),
+    ("Edwards addition: F = D + C", EDWARDS,
+     "f.sub(k, d, c);          // F = D - C", "f.add(k, d, c);"),
+    ("Edwards addition: C from X for T", EDWARDS,
+     "f.mul(c, p.T, q.xy2d);", "f.mul(c, p.X, q.xy2d);"),
+    ("Edwards doubling: -G = B - A", EDWARDS,
+     "f.sub(g, a, b);    // -G = A - B", "f.sub(g, b, a);"),
+    ("Edwards point from an entry with Z = 2", EDWARDS,
+     "f.set(r.Z, 4);", "f.set(r.Z, 2);"),
     ("subtraction adds its last limb", FIELD,
      "dst[i] = a[i] - b[i];\n  }\n}\n\n// -----",
      "dst[i] = a[i] - (i == 4 ? -b[i] : b[i]);\n  }\n}\n\n// -----"),

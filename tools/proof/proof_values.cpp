@@ -4,9 +4,11 @@
 // exactly z^(p - 2) (exponent domain), the masked swap gives s ? b : a
 // bit for bit (bit domain), and every field operation computes its function
 // of the inputs' values modulo p (polynomial domain), and the ladder's
-// iteration equals RFC 7748's (GF(p) domain). Running the program prints what was proved.
+// iteration equals RFC 7748's and the fixed base's Edwards formulas the
+// addition law (GF(p) domain). Running the program prints what was proved.
 
 #include "bit_domain.h"
+#include "edwards_proofs.h"
 #include "exponent_domain.h"
 #include "field_proofs.h"
 #include "ladder_proofs.h"
@@ -49,6 +51,16 @@ static_assert(proof::prove_ladder_iteration(0) &&
                   proof::prove_ladder_iteration(1),
               "the ladder iteration differs from RFC 7748 section 5");
 
+static_assert(proof::prove_edwards_add(true) && proof::prove_edwards_add(false),
+              "the Edwards addition differs from the addition law");
+static_assert(proof::prove_edwards_double(true) &&
+                  proof::prove_edwards_double(false),
+              "the Edwards doubling differs from the addition law on the curve");
+static_assert(proof::prove_edwards_from_entry(),
+              "the point made from an entry is not the entry's point");
+static_assert(proof::prove_edwards_to_u(),
+              "the conversion to u does not satisfy u (1 - y) = 1 + y");
+
 }  // namespace
 
 int main() {
@@ -64,6 +76,11 @@ int main() {
          "section 5's iteration as polynomials over GF(p) in x_1, x_2, z_2, "
          "x_3, z_3 and the bit b (b^2 = b), for a pending swap of 0 and of 1 "
          "(GF(p) domain)\n");
+  printf("edwards_add_entry: X/Z, Y/Z the twisted Edwards addition law (a = "
+         "-1) of the point and the entry, and T Z = X Y, for every point with "
+         "Z nonzero and every entry; edwards_double: the law's p + p modulo "
+         "the curve equation, and T Z = X Y; edwards_from_entry: the entry's "
+         "point, T Z = X Y; edwards_to_u: u (1 - y) = 1 + y (GF(p) domain)\n");
   printf("field_cswap: s ? b : a and s ? a : b for every bit of all five "
          "limbs, the mask -s derived by two's complement (bit domain)\n");
   return 0;
