@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
 # Plants each fault of a table, one at a time, in a copy of the library's
-# sources, and compiles only the proof targets (proof_values, bounds_proof)
-# with -fsyntax-only, which evaluates their static assertions: every fault
-# must make a proof fail to compile, and the unchanged copy must compile.
+# sources, and compiles only the proof targets (proof_values, proof_table,
+# bounds_proof) with -fsyntax-only, which evaluates their static assertions:
+# every fault must make a proof fail to compile, and the unchanged copy must
+# compile.
 # Six faults compile at a time, each in a copy of its own.
 # Prints the table with the proof that rejected each fault; exits 1 if a
 # fault went through or the clean copy fails.
@@ -18,6 +19,7 @@ import tempfile
 
 FIELD = "src/multiplication/karatsuba/curve25519_field.h"
 EDWARDS = "src/multiplication/karatsuba/curve25519_edwards.h"
+TABLE = "src/multiplication/karatsuba/curve25519_base_table.inc"
 
 # name, file, text, replacement
 FAULTS = [
@@ -76,6 +78,12 @@ FAULTS = [
      "f.sub(g, a, b);    // -G = A - B", "f.sub(g, b, a);"),
     ("Edwards point from an entry with Z = 2", EDWARDS,
      "f.set(r.Z, 4);", "f.set(r.Z, 2);"),
+    ("table: the base point's first limb off by one", TABLE,
+     "{-0x36c390a73c47b,", "{-0x36c390a73c47a,"),
+    ("table: a limb of row 0, entry 1's y - x off by one", TABLE,
+     "0x133d2e0c21a34,", "0x133d2e0c21a35,"),
+    ("table: a 2dxy limb in row 20 off by one", TABLE,
+     "0x3e761555f0f15,", "0x3e761555f0f16,"),
     ("subtraction adds its last limb", FIELD,
      "dst[i] = a[i] - b[i];\n  }\n}\n\n// -----",
      "dst[i] = a[i] - (i == 4 ? -b[i] : b[i]);\n  }\n}\n\n// -----"),
@@ -83,6 +91,7 @@ FAULTS = [
 
 PROOFS = [
     ("proof_values", "tools/proof/proof_values.cpp", []),
+    ("proof_table", "tools/proof/proof_table.cpp", []),
     ("bounds_proof", "tools/bounds/bounds_proof.cpp", ["-fconstexpr-steps=4194304"]),
 ]
 

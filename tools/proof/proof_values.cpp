@@ -63,6 +63,8 @@ static_assert(proof::prove_edwards_to_u(),
 
 }  // namespace
 
+void proof_table_print();  // proof_table.cpp
+
 int main() {
   printf("field_invert: z^(2^255 - 21) = z^(p - 2), by %u squarings and %u "
          "multiplications (exponent domain)\n",
@@ -83,5 +85,6 @@ int main() {
          "point, T Z = X Y; edwards_to_u: u (1 - y) = 1 + y (GF(p) domain)\n");
   printf("field_cswap: s ? b : a and s ? a : b for every bit of all five "
          "limbs, the mask -s derived by two's complement (bit domain)\n");
+  proof_table_print();
   return 0;
 }
