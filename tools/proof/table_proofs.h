@@ -19,17 +19,13 @@ struct affine {
   gfp x, y;
 };
 
-// The constants, computed once: 2^(51 i), 1/2, 2d and y of the base point.
+// The constants, computed once: 1/2, 2d and y of the base point.
 struct table_constants {
-  gfp weight[5], half, d2, base_y;
+  gfp half, d2, base_y;
 };
 
 constexpr table_constants table_constants_make() {
   table_constants c = {};
-  c.weight[0] = gfp_of(1);
-  for (uint32_t i = 1; i < 5; i++) {
-    c.weight[i] = gfp_mul(c.weight[i - 1], gfp_of(int64_t{1} << 51));
-  }
   c.half = gfp_inverse(gfp_of(2));
   c.d2 = gfp_add(edwards_d, edwards_d);
   c.base_y = gfp_mul(gfp_of(4), gfp_inverse(gfp_of(5)));
@@ -38,13 +34,31 @@ constexpr table_constants table_constants_make() {
 
 constexpr table_constants table_constant = table_constants_make();
 
-// The value of five limbs of radix 2^51.
+// The value of five limbs of radix 2^51, reduced: carries that floor bring
+// every limb into [0, 2^51), the carry out of limb 4 returning as 19, until
+// the value is in [0, 2^255); then p is subtracted if it is reached, and
+// the 255 bits are packed into words.
 constexpr gfp limbs_value(const int64_t *limb) {
-  gfp v = {};
-  for (uint32_t i = 0; i < 5; i++) {
-    v = gfp_add(v, gfp_mul(gfp_of(limb[i]), table_constant.weight[i]));
+  __extension__ typedef __int128 wide_t;
+  wide_t c[5] = {limb[0], limb[1], limb[2], limb[3], limb[4]};
+  for (uint32_t round = 0; round < 4; round++) {
+    for (uint32_t k = 0; k < 5; k++) {
+      const wide_t carry = c[k] >> 51;
+      c[k] -= carry * (wide_t{1} << 51);
+      c[(k + 1) % 5] += k < 4 ? carry : 19 * carry;
+    }
   }
-  return v;
+  gfp v = {};
+  for (uint32_t k = 0; k < 5; k++) {
+    const uint32_t bit = 51 * k;
+    const uint64_t x = static_cast<uint64_t>(c[k]);
+    v.w[bit / 64] |= x << (bit % 64);
+    if (bit % 64 > 13 && bit / 64 + 1 < 4) {
+      v.w[bit / 64 + 1] |= x >> (64 - bit % 64);
+    }
+  }
+  uint64_t borrow = 0;
+  return gfp_not_below(v, gfp_p) ? words_sub(v, gfp_p, borrow) : v;
 }
 
 // An entry's point, and whether its third value is 2dxy of it.
