@@ -4,8 +4,8 @@
 //
 // Field operations write their result through `dst` and accept `dst` equal
 // to any operand. Every result is fixed limb for limb, not only modulo p:
-// the limbs are determined by the exact sequence of operations below, and
-// the tests compare them byte for byte. Nothing here branches on, loops on
+// the limbs are determined by the exact sequence of operations of
+// curve25519_field.h, and the tests compare them byte for byte. Nothing here branches on, loops on
 // or indexes memory by a secret value.
 //
 // Only the three entry points at the end have external linkage; everything
@@ -21,7 +21,7 @@ __extension__ typedef __int128 int128_t;
 
 // The building blocks (carry chain, fold, Karatsuba blocks, addition,
 // subtraction, swap) are always inlined into the operations that call
-// them, so that accumulators and limbs stay in registers instead of passing
+// them (FIELD_BLOCK, in curve25519_field.h), so that accumulators and limbs stay in registers instead of passing
 // through memory. The ladder step inlines every operation it calls, so that
 // all eighteen form one block of straight-line code; the inversion chain
 // calls them instead, which keeps its code small.
