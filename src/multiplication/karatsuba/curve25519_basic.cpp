@@ -872,3 +872,275 @@ extern "C" int crypto_scalarmult_base(byte32_t q, const byte32_t n) {
   stack_scrub();
   return 0;
 }
+
+// ===========================================================================
+// The checked shared secret and the Ed25519 conversions
+//
+// Entry points built on the functions above, which they leave as they are.
+// The field sequences new here (the square root of the Ed25519 decoding, the
+// conversion's inversion) use only the operations above, each on operands of
+// the ranges those accept: carried values, or sums of at most three of them.
+
+#include "curve25519_sha512.h"
+
+// ---------------------------------------------------------------------------
+// Checked shared secret
+
+// -1 when all 32 bytes are zero, 0 otherwise: every byte is ORed in, with
+// no early exit, and the verdict comes from arithmetic on the sum, not from
+// a comparison that a compiler could turn into a branch.
+static int32_t bytes_all_zero(const byte32_t b) {
+  uint32_t any = 0;
+  for (uint32_t i = 0; i < 32; i++) {
+    any |= b[i];
+  }
+  // any - 1 wraps to 2^32 - 1 only for any = 0; bit 8 of it is then set,
+  // and for any in [1, 255] it is clear.
+  return -static_cast<int32_t>(((any - 1) >> 8) & 1);
+}
+
+// ---------------------------------------------------------------------------
+// Ed25519 public key to X25519 public key
+//
+// The encoding of RFC 8032 section 5.1.2: y in bits 0 to 254, the sign of x
+// in bit 255. Its point (x, y) on -x^2 + y^2 = 1 + d x^2 y^2 maps to
+// u = (1 + y) / (1 - y) (RFC 7748 section 4.1). Public keys are public, so
+// this part may branch on its values: it decodes the point, refuses it
+// unless it lies in the subgroup of prime order L and is not the neutral
+// point, and only then converts it.
+
+// 2d, for d = -121665/121666 the curve's constant, in carried limbs.
+static constexpr field_t edwards_d2 = {1859910466990425, 932731440258426,
+                                       1072319116312658, 1815898335770999,
+                                       633789495995903};
+// d itself.
+static constexpr field_t edwards_d = {929955233495203, 466365720129213,
+                                      1662059464998953, 2033849074728123,
+                                      1442794654840575};
+// A square root of -1, 2^((p - 1) / 4), which corrects the candidate root.
+static constexpr field_t field_sqrt_m1 = {1718705420411056, 234908883556509,
+                                          2233514472574048, 2117202627021982,
+                                          765476049583133};
+// L = 2^252 + 27742317777372353535851937790883648493, the order of the
+// prime subgroup, little-endian.
+static constexpr uint8_t edwards_order[32] = {
+    0xed, 0xd3, 0xf5, 0x5c, 0x1a, 0x63, 0x12, 0x58, 0xd6, 0x9c, 0xf7,
+    0xa2, 0xde, 0xf9, 0xde, 0x14, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10};
+
+// Squares src n times into dst.
+static void field_square_times(field_t dst, const field_t src, uint32_t n) {
+  field_square(dst, src);
+  for (uint32_t i = 1; i < n; i++) {
+    field_square(dst, dst);
+  }
+}
+
+// z^((p - 5) / 8) = z^(2^252 - 3), the exponent of the square root for
+// p = 5 (mod 8): the chain of field_invert to z^(2^250 - 1), then two
+// squarings and a multiplication by z.
+static void field_pow_p58(field_t dst, const field_t z) {
+  field_t z2, z9, z11, z2_5_0, z2_10_0, z2_20_0, z2_50_0, z2_100_0, t;
+
+  field_square(z2, z);                   // 2
+  field_square_times(t, z2, 2);          // 8
+  field_mul(z9, t, z);                   // 9
+  field_mul(z11, z9, z2);                // 11
+  field_square(t, z11);                  // 22
+  field_mul(z2_5_0, t, z9);              // 2^5 - 1
+  field_square_times(t, z2_5_0, 5);      // 2^10 - 2^5
+  field_mul(z2_10_0, t, z2_5_0);         // 2^10 - 1
+  field_square_times(t, z2_10_0, 10);    // 2^20 - 2^10
+  field_mul(z2_20_0, t, z2_10_0);        // 2^20 - 1
+  field_square_times(t, z2_20_0, 20);    // 2^40 - 2^20
+  field_mul(t, t, z2_20_0);              // 2^40 - 1
+  field_square_times(t, t, 10);          // 2^50 - 2^10
+  field_mul(z2_50_0, t, z2_10_0);        // 2^50 - 1
+  field_square_times(t, z2_50_0, 50);    // 2^100 - 2^50
+  field_mul(z2_100_0, t, z2_50_0);       // 2^100 - 1
+  field_square_times(t, z2_100_0, 100);  // 2^200 - 2^100
+  field_mul(t, t, z2_100_0);             // 2^200 - 1
+  field_square_times(t, t, 50);          // 2^250 - 2^50
+  field_mul(t, t, z2_50_0);              // 2^250 - 1
+  field_square_times(t, t, 2);           // 2^252 - 4
+  field_mul(dst, t, z);                  // 2^252 - 3
+}
+
+// Whether a and b are equal modulo p: their canonical encodings compared.
+static bool field_equal(const field_t a, const field_t b) {
+  field_t x, y;
+  byte32_t ea, eb;
+  memcpy(x, a, sizeof x);
+  memcpy(y, b, sizeof y);
+  encode_point(ea, x);
+  encode_point(eb, y);
+  return memcmp(ea, eb, 32) == 0;
+}
+
+// Whether y, read from bits 0 to 254, is below p = 2^255 - 19: the values
+// p to 2^255 - 1 are 0x7fff...ffed to 0x7fff...ffff.
+static bool decode_is_canonical(const byte32_t b) {
+  if ((b[31] & 0x7f) != 0x7f || b[0] < 0xed) {
+    return true;
+  }
+  for (uint32_t i = 1; i < 31; i++) {
+    if (b[i] != 0xff) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Decodes an Ed25519 public key into x and y (RFC 8032 section 5.1.3):
+// false for y >= p, for a y with no x on the curve, and for x = 0 with the
+// sign bit set.
+static bool decode_edwards(field_t x, field_t y, const byte32_t b) {
+  if (!decode_is_canonical(b)) {
+    return false;
+  }
+  const uint32_t sign = b[31] >> 7;
+  field_t one, y2, u, v, v3, t, check, neg_u;
+  field_ops{}.set(one, 1);
+  decode_point(y, b);
+  // x^2 = u / v with u = y^2 - 1, v = d y^2 + 1; the candidate root
+  // x = u v^3 (u v^7)^((p - 5) / 8) is one of +-sqrt(u/v) when u/v is a
+  // square, and then v x^2 is u or -u.
+  field_square(y2, y);
+  field_sub(u, y2, one);
+  field_mul(v, y2, edwards_d);
+  field_add(v, v, one);
+  field_square(v3, v);
+  field_mul(v3, v3, v);                  // v^3
+  field_square(t, v3);
+  field_mul(t, t, v);                    // v^7
+  field_mul(t, t, u);                    // u v^7
+  field_pow_p58(t, t);
+  field_mul(t, t, v3);
+  field_mul(x, t, u);                    // u v^3 (u v^7)^((p - 5) / 8)
+  field_square(check, x);
+  field_mul(check, check, v);
+  field_sub(neg_u, one, one);
+  field_sub(neg_u, neg_u, u);
+  if (!field_equal(check, u)) {
+    if (!field_equal(check, neg_u)) {
+      return false;
+    }
+    field_mul(x, x, field_sqrt_m1);
+  }
+  // The sign of x is the parity of its canonical value.
+  field_t copy;
+  byte32_t ex;
+  memcpy(copy, x, sizeof copy);
+  encode_point(ex, copy);
+  const bool x_zero = bytes_all_zero(ex) != 0;
+  if (x_zero && sign == 1) {
+    return false;
+  }
+  if ((ex[0] & 1) != sign) {
+    field_t zero;
+    field_ops{}.set(zero, 0);
+    field_sub(x, zero, x);
+    field_normalise(x, x);
+  }
+  return true;
+}
+
+// Whether p is the neutral point (0 : Z : Z : 0).
+static bool edwards_is_neutral(const edwards_point<field_ops> &p) {
+  field_t zero;
+  field_ops{}.set(zero, 0);
+  return field_equal(p.X, zero) && field_equal(p.Y, p.Z);
+}
+
+// Whether the point (x, y) has order L: neither of small order ([8]P is
+// not neutral) nor outside the prime subgroup ([L]P is neutral). Variable
+// time, by double-and-add over the bits of L.
+static bool edwards_has_prime_order(const field_t x, const field_t y) {
+  field_ops f;
+  edwards_entry<field_ops> q;
+  field_add(q.yplusx, y, x);
+  field_normalise(q.yplusx, q.yplusx);
+  field_sub(q.yminusx, y, x);
+  field_normalise(q.yminusx, q.yminusx);
+  field_mul(q.xy2d, x, y);
+  field_mul(q.xy2d, q.xy2d, edwards_d2);
+
+  edwards_point<field_ops> p;
+  edwards_from_entry(f, p, q);
+  edwards_point<field_ops> r = p;
+  for (uint32_t i = 0; i < 3; i++) {
+    edwards_double<field_ops, true>(f, r, r);
+  }
+  if (edwards_is_neutral(r)) {
+    return false;
+  }
+  r = p;
+  for (int32_t bit = 251; bit >= 0; bit--) {
+    edwards_double<field_ops, true>(f, r, r);
+    if ((edwards_order[bit / 8] >> (bit % 8)) & 1) {
+      edwards_add_entry<field_ops, true>(f, r, r, q);
+    }
+  }
+  return edwards_is_neutral(r);
+}
+
+// u = (1 + y) / (1 - y) of an Ed25519 public key, or false with dst
+// untouched for a key that is refused.
+[[gnu::noinline]] static bool ed25519_public_work(byte32_t dst,
+                                                  const byte32_t ed) {
+  field_t x, y;
+  if (!decode_edwards(x, y, ed) || !edwards_has_prime_order(x, y)) {
+    return false;
+  }
+  field_t one, num, den, u;
+  field_ops{}.set(one, 1);
+  field_add(num, one, y);
+  field_sub(den, one, y);
+  field_invert(den, den);
+  field_mul(u, num, den);
+  encode_point(dst, u);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Ed25519 seed to X25519 secret key (RFC 8032 section 5.1.5): the first
+// half of SHA-512 of the seed, clamped as RFC 7748 clamps a scalar.
+[[gnu::noinline]] static void ed25519_secret_work(byte32_t dst,
+                                                  const byte32_t seed) {
+  uint8_t digest[sha512_digest_size];
+  sha512_digest(digest, seed, 32);
+  decode_scalar(dst, digest);
+  secret_wipe(digest);
+}
+
+// ---------------------------------------------------------------------------
+// Entry points
+
+extern "C" int curve25519_basic_shared_secret(byte32_t shared,
+                                              const byte32_t secret_key,
+                                              const byte32_t public_key) {
+  x25519_work(shared, secret_key, public_key);
+  stack_scrub();
+  // An all-zero result is already all zero: nothing to clear.
+  return bytes_all_zero(shared);
+}
+
+extern "C" int curve25519_basic_public_from_ed25519(
+    byte32_t x25519_public, const byte32_t ed25519_public) {
+  byte32_t result;
+  const bool accepted = ed25519_public_work(result, ed25519_public);
+  stack_scrub();
+  if (!accepted) {
+    memset(x25519_public, 0, 32);
+    return -1;
+  }
+  memcpy(x25519_public, result, 32);
+  return 0;
+}
+
+extern "C" int curve25519_basic_secret_from_ed25519(
+    byte32_t x25519_secret, const byte32_t ed25519_seed) {
+  ed25519_secret_work(x25519_secret, ed25519_seed);
+  stack_scrub();
+  return 0;
+}
