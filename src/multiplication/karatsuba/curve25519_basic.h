@@ -88,7 +88,8 @@ CURVE25519_BASIC_API int curve25519_basic_shared_secret(
  * (getrandom on Linux, getentropy on the BSDs and macOS, BCryptGenRandom on
  * Windows), public_key its public key as crypto_scalarmult_base gives it.
  * Returns -1, with both buffers all zero, when the source fails; there is
- * no weaker fallback. Absent from builds configured with
+ * no weaker fallback. The two buffers must be distinct. Absent from builds
+ * configured with
  * X25519_KEYPAIR=OFF, which have no such source.
  */
 CURVE25519_BASIC_API int curve25519_basic_keypair(byte32_t public_key,
