@@ -1084,13 +1084,15 @@ static bool edwards_has_prime_order(const field_t x, const field_t y) {
   return edwards_is_neutral(r);
 }
 
-// u = (1 + y) / (1 - y) of an Ed25519 public key, or false with dst
-// untouched for a key that is refused.
-[[gnu::noinline]] static bool ed25519_public_work(byte32_t dst,
-                                                  const byte32_t ed) {
+// dst = u = (1 + y) / (1 - y) of an Ed25519 public key and 0, or all
+// zeros and -1 for a key that is refused. ed is read in full before dst is
+// written, so the two may be one buffer.
+[[gnu::noinline]] static int32_t ed25519_public_work(byte32_t dst,
+                                                     const byte32_t ed) {
   field_t x, y;
   if (!decode_edwards(x, y, ed) || !edwards_has_prime_order(x, y)) {
-    return false;
+    memset(dst, 0, 32);
+    return -1;
   }
   field_t one, num, den, u;
   field_ops{}.set(one, 1);
@@ -1099,7 +1101,7 @@ static bool edwards_has_prime_order(const field_t x, const field_t y) {
   field_invert(den, den);
   field_mul(u, num, den);
   encode_point(dst, u);
-  return true;
+  return 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -1127,15 +1129,11 @@ extern "C" int curve25519_basic_shared_secret(byte32_t shared,
 
 extern "C" int curve25519_basic_public_from_ed25519(
     byte32_t x25519_public, const byte32_t ed25519_public) {
-  byte32_t result;
-  const bool accepted = ed25519_public_work(result, ed25519_public);
+  // Public keys are public; the scrub is there for uniformity, and costs
+  // some 350 cycles against the subgroup check's hundreds of thousands.
+  const int32_t result = ed25519_public_work(x25519_public, ed25519_public);
   stack_scrub();
-  if (!accepted) {
-    memset(x25519_public, 0, 32);
-    return -1;
-  }
-  memcpy(x25519_public, result, 32);
-  return 0;
+  return result;
 }
 
 extern "C" int curve25519_basic_secret_from_ed25519(
