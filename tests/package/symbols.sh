@@ -44,7 +44,9 @@ fi
 
 compared=0
 for name in sodium crypto; do
-  other=$(ldconfig -p | awk -v lib="lib$name.so" '$1 ~ "^" lib "\\." {print $NF; exit}')
+  # awk reads all of ldconfig's output (no early exit, which would end
+  # ldconfig by SIGPIPE and fail the pipeline).
+  other=$(ldconfig -p | awk -v lib="lib$name.so" '$1 ~ "^" lib "\\." && found == "" {found = $NF} END {print found}')
   [ -n "$other" ] || continue
   compared=$((compared + 1))
   others=$(nm -D --defined-only "$other" | awk 'NF == 3 {print $3}' | sed 's/@.*//' | sort -u)

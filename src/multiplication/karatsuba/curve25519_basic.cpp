@@ -966,15 +966,69 @@ static void field_pow_p58(field_t dst, const field_t z) {
   field_mul(dst, t, z);                  // 2^252 - 3
 }
 
-// Whether a and b are equal modulo p: their canonical encodings compared.
+// This block calls none of decode_point, encode_point, decode_scalar and
+// field_invert, which the compiler inlines into the existing entry points'
+// work as long as they have no other caller: crypto_scalarmult and
+// crypto_scalarmult_base stay as they were, instruction for instruction.
+// It reads and writes values through the helpers below instead; they may
+// branch, since the values they see are public or, for the clamp, are
+// only masked.
+//
+// After the carry chain, limbs lie in [-2^50, 2^50) (limb 1 a few hundred
+// more), so the value v of a carried element satisfies |v| < 2^254 < p:
+// it is zero modulo p only when every limb is zero, and its residue in
+// [0, p) is v or v + p, by the sign of its most significant non-zero limb.
+
+// Whether the carried element a is zero modulo p.
+static bool field_carried_is_zero(const field_t a) {
+  return (a[0] | a[1] | a[2] | a[3] | a[4]) == 0;
+}
+
+// Whether the value of the carried element a is negative.
+static bool field_carried_is_negative(const field_t a) {
+  for (int32_t k = 4; k >= 0; k--) {
+    if (a[k] != 0) {
+      return a[k] < 0;
+    }
+  }
+  return false;
+}
+
+// Whether a and b are equal modulo p.
 static bool field_equal(const field_t a, const field_t b) {
-  field_t x, y;
-  byte32_t ea, eb;
-  memcpy(x, a, sizeof x);
-  memcpy(y, b, sizeof y);
-  encode_point(ea, x);
-  encode_point(eb, y);
-  return memcmp(ea, eb, 32) == 0;
+  field_t d;
+  field_sub(d, a, b);
+  field_normalise(d, d);
+  return field_carried_is_zero(d);
+}
+
+// The parity of a's residue in [0, p): that of v, flipped by adding the
+// odd p when v is negative (2^51 is even, so v's parity is limb 0's).
+static uint32_t field_parity(const field_t a) {
+  field_t c;
+  field_normalise(c, a);
+  return static_cast<uint32_t>(c[0] & 1) ^ (field_carried_is_negative(c) ? 1u : 0u);
+}
+
+// The 32-byte encoding of a public element: its residue in [0, p) in
+// limbs of [0, 2^51), packed bit by bit.
+static void field_encode_public(byte32_t dst, const field_t a) {
+  static constexpr field_t p_limbs = {limb_mask - 18, limb_mask, limb_mask, limb_mask,
+                                      limb_mask};
+  field_t c;
+  field_normalise(c, a);
+  if (field_carried_is_negative(c)) {
+    field_add(c, c, p_limbs);
+  }
+  // Now 0 <= value < p: the carries below are exact and end with none.
+  for (uint32_t k = 0; k < 4; k++) {
+    c[k + 1] += c[k] >> 51;
+    c[k] &= limb_mask;
+  }
+  memset(dst, 0, 32);
+  for (uint32_t i = 0; i < 255; i++) {
+    dst[i / 8] |= static_cast<uint8_t>(((c[i / 51] >> (i % 51)) & 1) << (i % 8));
+  }
 }
 
 // Whether y, read from bits 0 to 254, is below p = 2^255 - 19: the values
@@ -991,6 +1045,19 @@ static bool decode_is_canonical(const byte32_t b) {
   return false;
 }
 
+// y from bits 0 to 254 of a canonical encoding, one bit at a time: the
+// bits are public, and decode_point stays with its two callers, into which
+// the compiler inlines it (a third caller would make it a call there, and
+// change crypto_scalarmult's instructions).
+static void decode_edwards_y(field_t y, const byte32_t b) {
+  for (uint32_t k = 0; k < 5; k++) {
+    y[k] = 0;
+  }
+  for (uint32_t i = 0; i < 255; i++) {
+    y[i / 51] |= int64_t{(b[i / 8] >> (i % 8)) & 1} << (i % 51);
+  }
+}
+
 // Decodes an Ed25519 public key into x and y (RFC 8032 section 5.1.3):
 // false for y >= p, for a y with no x on the curve, and for x = 0 with the
 // sign bit set.
@@ -1001,7 +1068,7 @@ static bool decode_edwards(field_t x, field_t y, const byte32_t b) {
   const uint32_t sign = b[31] >> 7;
   field_t one, y2, u, v, v3, t, check, neg_u;
   field_ops{}.set(one, 1);
-  decode_point(y, b);
+  decode_edwards_y(y, b);
   // x^2 = u / v with u = y^2 - 1, v = d y^2 + 1; the candidate root
   // x = u v^3 (u v^7)^((p - 5) / 8) is one of +-sqrt(u/v) when u/v is a
   // square, and then v x^2 is u or -u.
@@ -1027,16 +1094,13 @@ static bool decode_edwards(field_t x, field_t y, const byte32_t b) {
     }
     field_mul(x, x, field_sqrt_m1);
   }
-  // The sign of x is the parity of its canonical value.
-  field_t copy;
-  byte32_t ex;
-  memcpy(copy, x, sizeof copy);
-  encode_point(ex, copy);
-  const bool x_zero = bytes_all_zero(ex) != 0;
-  if (x_zero && sign == 1) {
+  // The sign of x is the parity of its residue.
+  field_t carried;
+  field_normalise(carried, x);
+  if (field_carried_is_zero(carried) && sign == 1) {
     return false;
   }
-  if ((ex[0] & 1) != sign) {
+  if (field_parity(x) != sign) {
     field_t zero;
     field_ops{}.set(zero, 0);
     field_sub(x, zero, x);
@@ -1045,8 +1109,16 @@ static bool decode_edwards(field_t x, field_t y, const byte32_t b) {
   return true;
 }
 
+// The library's operations under a type of their own: the templates of
+// curve25519_edwards.h instantiated for the checks below are then functions
+// apart from those of the fixed-base multiplication, which keep their one
+// caller and their code.
+namespace {
+struct public_field_ops : field_ops {};
+}  // namespace
+
 // Whether p is the neutral point (0 : Z : Z : 0).
-static bool edwards_is_neutral(const edwards_point<field_ops> &p) {
+static bool edwards_is_neutral(const edwards_point<public_field_ops> &p) {
   field_t zero;
   field_ops{}.set(zero, 0);
   return field_equal(p.X, zero) && field_equal(p.Y, p.Z);
@@ -1056,8 +1128,8 @@ static bool edwards_is_neutral(const edwards_point<field_ops> &p) {
 // not neutral) nor outside the prime subgroup ([L]P is neutral). Variable
 // time, by double-and-add over the bits of L.
 static bool edwards_has_prime_order(const field_t x, const field_t y) {
-  field_ops f;
-  edwards_entry<field_ops> q;
+  public_field_ops f;
+  edwards_entry<public_field_ops> q;
   field_add(q.yplusx, y, x);
   field_normalise(q.yplusx, q.yplusx);
   field_sub(q.yminusx, y, x);
@@ -1065,20 +1137,25 @@ static bool edwards_has_prime_order(const field_t x, const field_t y) {
   field_mul(q.xy2d, x, y);
   field_mul(q.xy2d, q.xy2d, edwards_d2);
 
-  edwards_point<field_ops> p;
-  edwards_from_entry(f, p, q);
-  edwards_point<field_ops> r = p;
+  // (x : y : 1 : xy), built here rather than by edwards_from_entry, which
+  // then stays inlined into the fixed-base multiplication, its one caller.
+  edwards_point<public_field_ops> p;
+  memcpy(p.X, x, sizeof p.X);
+  memcpy(p.Y, y, sizeof p.Y);
+  f.set(p.Z, 1);
+  field_mul(p.T, x, y);
+  edwards_point<public_field_ops> r = p;
   for (uint32_t i = 0; i < 3; i++) {
-    edwards_double<field_ops, true>(f, r, r);
+    edwards_double<public_field_ops, true>(f, r, r);
   }
   if (edwards_is_neutral(r)) {
     return false;
   }
   r = p;
   for (int32_t bit = 251; bit >= 0; bit--) {
-    edwards_double<field_ops, true>(f, r, r);
+    edwards_double<public_field_ops, true>(f, r, r);
     if ((edwards_order[bit / 8] >> (bit % 8)) & 1) {
-      edwards_add_entry<field_ops, true>(f, r, r, q);
+      edwards_add_entry<public_field_ops, true>(f, r, r, q);
     }
   }
   return edwards_is_neutral(r);
@@ -1098,9 +1175,9 @@ static bool edwards_has_prime_order(const field_t x, const field_t y) {
   field_ops{}.set(one, 1);
   field_add(num, one, y);
   field_sub(den, one, y);
-  field_invert(den, den);
+  field_ops::invert(den, den);
   field_mul(u, num, den);
-  encode_point(dst, u);
+  field_encode_public(dst, u);
   return 0;
 }
 
@@ -1111,7 +1188,11 @@ static bool edwards_has_prime_order(const field_t x, const field_t y) {
                                                   const byte32_t seed) {
   uint8_t digest[sha512_digest_size];
   sha512_digest(digest, seed, 32);
-  decode_scalar(dst, digest);
+  // The clamp of decode_scalar, by mask as there.
+  digest[0] &= 248;
+  digest[31] &= 127;
+  digest[31] |= 64;
+  memcpy(dst, digest, 32);
   secret_wipe(digest);
 }
 
