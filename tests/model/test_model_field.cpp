@@ -234,8 +234,8 @@ bool check_edwards_helpers(model_random &random, std::string *inputs,
   }
   // b = a + p, limb for limb: equal modulo p; b + 1 is not.
   memcpy(b, a, sizeof b);
-  b[0] += limb_mask - 18;
-  for (uint32_t k = 1; k < 5; k++) b[k] += limb_mask;
+  b[0] += generic::limb_mask - 18;
+  for (uint32_t k = 1; k < 5; k++) b[k] += generic::limb_mask;
   if (!field_equal(a, b)) {
     *problem = "field_equal: a and a + p differ";
     return false;
