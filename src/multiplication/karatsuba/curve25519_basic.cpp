@@ -614,9 +614,11 @@ extern "C" int crypto_scalarmult_base(byte32_t q, const byte32_t n) {
 // The checked shared secret and the Ed25519 conversions
 //
 // Entry points built on the functions above, which they leave as they are.
-// The field sequences new here (the square root of the Ed25519 decoding, the
-// conversion's inversion) use only the operations above, each on operands of
-// the ranges those accept: carried values, or sums of at most three of them.
+// The square root's exponent chain is generic text (field_pow_p58 in
+// curve25519_field.h), whose exponent and intervals the proofs check; the
+// conversion's inversion is field_invert's. The rest uses only the
+// operations above, on operands of the ranges those accept: carried values,
+// the decoded y (limbs below 2^51), and sums of at most two of them.
 
 #include "curve25519_sha512.h"
 
