@@ -8,6 +8,9 @@
 #define curve25519 bench_internal_curve25519
 #define crypto_scalarmult bench_internal_crypto_scalarmult
 #define crypto_scalarmult_base bench_internal_crypto_scalarmult_base
+#define curve25519_basic_shared_secret bench_internal_curve25519_basic_shared_secret
+#define curve25519_basic_public_from_ed25519 bench_internal_curve25519_basic_public_from_ed25519
+#define curve25519_basic_secret_from_ed25519 bench_internal_curve25519_basic_secret_from_ed25519
 #include "curve25519_basic.cpp"
 #undef curve25519
 #undef crypto_scalarmult

@@ -5,4 +5,7 @@
 #define curve25519 native_curve25519
 #define crypto_scalarmult native_crypto_scalarmult
 #define crypto_scalarmult_base native_crypto_scalarmult_base
+#define curve25519_basic_shared_secret native_curve25519_basic_shared_secret
+#define curve25519_basic_public_from_ed25519 native_curve25519_basic_public_from_ed25519
+#define curve25519_basic_secret_from_ed25519 native_curve25519_basic_secret_from_ed25519
 #include "curve25519_basic.cpp"

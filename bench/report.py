@@ -23,6 +23,7 @@ X25519_ROWS = [
     ("x25519_openssl", "OpenSSL libcrypto"),
     ("x25519_libsodium", "libsodium"),
     ("x25519_this_library_native", "this library, -march=native"),
+    ("x25519_checked", "this library, checked shared secret"),
 ]
 # The public key X25519(k, 9): crypto_scalarmult_base, this library's
 # crypto_scalarmult with u = 9, libsodium's crypto_scalarmult_base, and
@@ -32,6 +33,7 @@ PUBLIC_KEY_ROWS = [
     ("public_key_ladder", "public key: this library, ladder"),
     ("public_key_libsodium", "public key: libsodium"),
     ("public_key_openssl", "public key: OpenSSL"),
+    ("public_key_keypair", "key pair: this library (random source and public key)"),
 ]
 FIELD_ROWS = ["field_mul_karatsuba", "field_mul_schoolbook", "field_square",
               "field_mul_a24", "field_invert", "ladder_step", "stack_scrub"]
@@ -46,6 +48,8 @@ RATIOS = [
     ("public_key_this_library", "public_key_ladder"),
     ("public_key_this_library", "public_key_libsodium"),
     ("public_key_this_library", "public_key_openssl"),
+    ("x25519_checked", "x25519_this_library"),
+    ("public_key_keypair", "public_key_this_library"),
 ]
 TO_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 

@@ -172,8 +172,15 @@ bool compute_native(uint8_t out[32], const uint8_t n[32], const uint8_t P[32]) {
 }
 #endif
 
+// The checked shared secret refuses only the all-zero result, which none of
+// the checked inputs gives.
+bool compute_checked(uint8_t out[32], const uint8_t n[32], const uint8_t P[32]) {
+  return curve25519_basic_shared_secret(out, n, P) == 0;
+}
+
 const implementation_t implementations[] = {
     {"this library", compute_this_library},
+    {"this library, checked shared secret", compute_checked},
     {"OpenSSL", compute_openssl},
     {"libsodium", compute_libsodium},
 #ifdef X25519_BENCH_NATIVE
@@ -397,6 +404,12 @@ int call_libsodium(uint8_t *out, const uint8_t *n, const uint8_t *P) {
   return sodium.scalarmult(out, n, P);
 }
 
+// The checked shared secret: crypto_scalarmult's work and the zero test.
+// The pool's points are random, so it returns 0 on every one.
+int call_checked(uint8_t *out, const uint8_t *n, const uint8_t *P) {
+  return curve25519_basic_shared_secret(out, n, P);
+}
+
 #ifdef X25519_BENCH_NATIVE
 int call_native(uint8_t *out, const uint8_t *n, const uint8_t *P) {
   return native_crypto_scalarmult(out, n, P);
@@ -435,6 +448,7 @@ void register_x25519_rows(uint32_t round) {
       {"x25519_this_library", row_scalarmult<call_this_library>},
       {"x25519_openssl", row_openssl},
       {"x25519_libsodium", row_scalarmult<call_libsodium>},
+      {"x25519_checked", row_scalarmult<call_checked>},
 #ifdef X25519_BENCH_NATIVE
       {"x25519_this_library_native", row_scalarmult<call_native>},
 #endif
@@ -465,12 +479,27 @@ void row_public_key(benchmark::State &state, public_key_fn fn) {
   record_cycles(state, start);
 }
 
-// The public-key rows, rotating among themselves as the X25519 rows do.
+// A new key pair from the system's random source: the random bytes and
+// crypto_scalarmult_base. Its output is not that of the pool's scalar, so
+// it is timed beside the public-key rows but not in their output check.
+int public_key_keypair(uint8_t *out, const uint8_t *) {
+  uint8_t secret[32];
+  return curve25519_basic_keypair(out, secret);
+}
+
+// The public-key rows and the key pair's, rotating among themselves as the
+// X25519 rows do.
 void register_public_key_rows(uint32_t round) {
-  constexpr uint32_t count =
+  constexpr uint32_t checked =
       sizeof(public_key_rows) / sizeof(public_key_rows[0]);
+  public_key_row_t rows[checked + 1];
+  for (uint32_t k = 0; k < checked; k++) {
+    rows[k] = public_key_rows[k];
+  }
+  rows[checked] = {"public_key_keypair", public_key_keypair};
+  constexpr uint32_t count = checked + 1;
   for (uint32_t k = 0; k < count; k++) {
-    const public_key_row_t &row = public_key_rows[(k + round) % count];
+    const public_key_row_t &row = rows[(k + round) % count];
     const std::string name =
         std::string(row.name) + "/round:" + std::to_string(round);
     benchmark::RegisterBenchmark(name.c_str(), row_public_key, row.fn)
@@ -516,6 +545,10 @@ void count_implementation(const char *which, uint32_t calls) {
       return;
     }
   }
+  if (strcmp(which, "public_key_keypair") == 0) {
+    count_calls_public_key(public_key_keypair, pool, calls);
+    return;
+  }
   if (strcmp(which, "openssl") == 0) {
     openssl_exchange_t exchanges[pool_size];
     for (uint32_t k = 0; k < pool_size; k++) {
@@ -530,6 +563,8 @@ void count_implementation(const char *which, uint32_t calls) {
   scalarmult_fn fn = nullptr;
   if (strcmp(which, "this_library") == 0) {
     fn = call_this_library;
+  } else if (strcmp(which, "checked") == 0) {
+    fn = call_checked;
   } else if (strcmp(which, "libsodium") == 0) {
     fn = call_libsodium;
 #ifdef X25519_BENCH_NATIVE

@@ -56,7 +56,9 @@ install(TARGETS curve25519_basic_shared EXPORT curve25519_basic-targets
 install(TARGETS curve25519_basic EXPORT curve25519_basic-targets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-install(FILES ${x25519_header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
+# The C header, and the C++ interface over it.
+install(FILES ${x25519_header} ${PROJECT_SOURCE_DIR}/src/multiplication/karatsuba/curve25519_basic.hpp
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
 if(X25519_TOOL)
   install(TARGETS x25519 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tool)
 endif()

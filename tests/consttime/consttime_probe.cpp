@@ -9,11 +9,17 @@
 // shows that no branch and no memory index of the compiled library depends
 // on it, while arithmetic on it is allowed to run freely.
 //
-// Usage: valgrind --error-exitcode=1 consttime_probe scalar|point|base
+// Usage: valgrind --error-exitcode=1 consttime_probe MODE, MODE one of
 //   scalar: the scalar is secret; point: the u-coordinate is secret;
-//   base: crypto_scalarmult_base with the scalar secret.
+//   base: crypto_scalarmult_base with the scalar secret;
+//   checked_scalar, checked_point: curve25519_basic_shared_secret with the
+//     scalar, or the u-coordinate, secret, its all-zero result included;
+//   ed25519_seed: curve25519_basic_secret_from_ed25519 (SHA-512 and the
+//     clamp) with the seed secret.
 // The output is compared with the expected result once it is public again,
-// so the probe also checks that the build computes X25519 correctly.
+// so the probe also checks that the build computes X25519 correctly. The key
+// pair's arithmetic is crypto_scalarmult_base's (base); its random bytes
+// come from the kernel, which memcheck counts as defined.
 
 #include "curve25519_basic.h"
 #include "rfc7748_vectors.h"
@@ -52,19 +58,48 @@ const probe_case base_cases[] = {
     {nine, nine, rfc7748_after_1},
 };
 
-enum class secret_input { scalar, point, base };
+// For the checked shared secret: the X25519 cases, and a point of order 8
+// whose result is all zero, so that the zero test is seen on both outcomes.
+const probe_case checked_cases[] = {
+    {rfc7748_vectors[0].scalar, rfc7748_vectors[0].u, rfc7748_vectors[0].result},
+    {rfc7748_vectors[1].scalar, rfc7748_vectors[1].u, rfc7748_vectors[1].result},
+    {rfc7748_vectors[0].scalar,
+     "e0eb7a7c3b41b8ae1656e3faf19fc46ada098deb9c32b1fd866205165f49b800",
+     "0000000000000000000000000000000000000000000000000000000000000000"},
+};
+
+// RFC 8032 section 7.1, tests 1 to 3: a seed and its Ed25519 public key.
+// The converted secret key must have the converted public key as its own.
+const probe_case seed_cases[] = {
+    {"9d61b19deffd5a60ba844af492ec2cc44449c5697b326919703bac031cae7f60",
+     "d75a980182b10ab7d54bfed3c964073a0ee172f3daa62325af021a68f707511a", nullptr},
+    {"4ccd089b28ff96da9db6c346ec114e0f5b8a319f35aba624da8cf6ed4fb8a6fb",
+     "3d4017c3e843895a92b70aa74d1b7ebc9c982ccf2ec4968cc0cd55f12af4660c", nullptr},
+    {"c5aa8df43f9f837bedb7442f31dcb7b166d38535076f094b85ce3a2e0b4458f7",
+     "fc51cd8e6218a1a38da47ed00230f0580816ed13ba3303ac5deb911548908025", nullptr},
+};
+
+enum class secret_input { scalar, point, base, checked_scalar, checked_point, ed25519_seed };
 
 bool secret_parse(const char *name, secret_input *secret) {
-  const char *const names[] = {"scalar", "point", "base"};
+  const char *const names[] = {"scalar", "point", "base",
+                               "checked_scalar", "checked_point", "ed25519_seed"};
   const secret_input inputs[] = {secret_input::scalar, secret_input::point,
-                                 secret_input::base};
-  for (uint32_t i = 0; i < 3; i++) {
+                                 secret_input::base, secret_input::checked_scalar,
+                                 secret_input::checked_point, secret_input::ed25519_seed};
+  for (uint32_t i = 0; i < 6; i++) {
     if (strcmp(name, names[i]) == 0) {
       *secret = inputs[i];
       return true;
     }
   }
   return false;
+}
+
+bool bytes_zero(const byte32_t b) {
+  uint8_t any = 0;
+  for (uint32_t i = 0; i < 32; i++) any |= b[i];
+  return any == 0;
 }
 
 void hex_print(const char *label, const byte32_t bytes) {
@@ -84,26 +119,60 @@ bool probe_run(const probe_case &c, secret_input secret) {
   byte32_t shared = {0};
   rfc7748_bytes(scalar, c.scalar);
   rfc7748_bytes(point, c.point);
-  rfc7748_bytes(expected, c.shared);
-
-  uint8_t *hidden = secret == secret_input::point ? point : scalar;
-  VALGRIND_MAKE_MEM_UNDEFINED(hidden, 32);
-  if (secret == secret_input::base) {
-    crypto_scalarmult_base(shared, scalar);
+  if (secret == secret_input::ed25519_seed) {
+    // The expected public key, from the public Ed25519 key.
+    if (curve25519_basic_public_from_ed25519(expected, point) != 0) {
+      fprintf(stderr, "the Ed25519 public key %s is refused\n", c.point);
+      return false;
+    }
   } else {
-    curve25519(shared, scalar, point);
+    rfc7748_bytes(expected, c.shared);
+  }
+  const bool zero_expected = bytes_zero(expected);
+
+  const bool point_secret = secret == secret_input::point ||
+                            secret == secret_input::checked_point;
+  uint8_t *hidden = point_secret ? point : scalar;
+  int result = 0;
+  VALGRIND_MAKE_MEM_UNDEFINED(hidden, 32);
+  switch (secret) {
+    case secret_input::base:
+      crypto_scalarmult_base(shared, scalar);
+      break;
+    case secret_input::checked_scalar:
+    case secret_input::checked_point:
+      result = curve25519_basic_shared_secret(shared, scalar, point);
+      break;
+    case secret_input::ed25519_seed: {
+      byte32_t converted;
+      result = curve25519_basic_secret_from_ed25519(converted, scalar);
+      crypto_scalarmult_base(shared, converted);
+      break;
+    }
+    default:
+      curve25519(shared, scalar, point);
   }
   // The result is what the caller hands on, so it is public: marking it
-  // defined lets the comparison below branch on it. The secret input is
-  // made defined again only once the library has returned.
+  // (and the returned verdict) defined lets the comparison below branch on
+  // it. The secret input is made defined again only once the library has
+  // returned.
   VALGRIND_MAKE_MEM_DEFINED(shared, sizeof shared);
+  VALGRIND_MAKE_MEM_DEFINED(&result, sizeof result);
   VALGRIND_MAKE_MEM_DEFINED(hidden, 32);
 
+  const bool checked = secret == secret_input::checked_scalar ||
+                       secret == secret_input::checked_point;
+  const int expected_result = checked && zero_expected ? -1 : 0;
+  if (result != expected_result) {
+    fprintf(stderr, "returned %d instead of %d\n", result, expected_result);
+    return false;
+  }
+
   if (memcmp(shared, expected, sizeof shared) != 0) {
-    fprintf(stderr, "wrong X25519 result\n");
+    fprintf(stderr, "wrong result\n");
     fprintf(stderr, "  scalar   %s\n", c.scalar);
     fprintf(stderr, "  point    %s\n", c.point);
-    fprintf(stderr, "  expected %s\n", c.shared);
+    hex_print("expected", expected);
     hex_print("actual  ", shared);
     return false;
   }
@@ -116,7 +185,8 @@ int main(int argc, char **argv) {
   secret_input secret;
   if (argc != 2 || !secret_parse(argv[1], &secret)) {
     fprintf(stderr,
-            "usage: valgrind --error-exitcode=1 %s scalar|point|base\n",
+            "usage: valgrind --error-exitcode=1 %s "
+            "scalar|point|base|checked_scalar|checked_point|ed25519_seed\n",
             argv[0]);
     return 2;
   }
@@ -127,10 +197,18 @@ int main(int argc, char **argv) {
     return 2;
   }
 
-  const bool base = secret == secret_input::base;
-  const probe_case *const cases = base ? base_cases : probe_cases;
-  const uint32_t count = base ? sizeof base_cases / sizeof base_cases[0]
-                              : sizeof probe_cases / sizeof probe_cases[0];
+  const probe_case *cases = probe_cases;
+  uint32_t count = sizeof probe_cases / sizeof probe_cases[0];
+  if (secret == secret_input::base) {
+    cases = base_cases;
+    count = sizeof base_cases / sizeof base_cases[0];
+  } else if (secret == secret_input::checked_scalar || secret == secret_input::checked_point) {
+    cases = checked_cases;
+    count = sizeof checked_cases / sizeof checked_cases[0];
+  } else if (secret == secret_input::ed25519_seed) {
+    cases = seed_cases;
+    count = sizeof seed_cases / sizeof seed_cases[0];
+  }
   uint32_t failures = 0;
   for (uint32_t i = 0; i < count; i++) {
     failures += probe_run(cases[i], secret) ? 0 : 1;

@@ -181,6 +181,89 @@ bool check_field_invert(model_random &random, std::string *inputs,
   return false;
 }
 
+// The square root's exponent: field_pow_p58(z) = z^((p - 5) / 8).
+bool check_field_pow_p58(model_random &random, std::string *inputs,
+                         std::string *problem) {
+  field_t a, dst;
+  model_draw_limbs(random, operand_range, a, 5);
+  field_pow_p58(dst, a);
+  model_number va, exponent;
+  model_value(va.value, a);
+  mpz_mod(va.value, va.value, model_prime());
+  mpz_sub_ui(exponent.value, model_prime(), 5);
+  mpz_fdiv_q_2exp(exponent.value, exponent.value, 3);
+  mpz_powm(va.value, va.value, exponent.value, model_prime());
+  if (check_result(va.value, dst, chain_range, problem)) {
+    return true;
+  }
+  *inputs = "a = " + model_hex_limbs(a, 5);
+  return false;
+}
+
+// The Ed25519 block's public helpers: y decoded bit by bit, the 32-byte
+// encoding, the parity of the residue and the equality test, on operands
+// of the ranges the multiplications hand on; and its constants, 2d and d
+// for d = -121665/121666, and sqrt(-1).
+bool check_edwards_helpers(model_random &random, std::string *inputs,
+                           std::string *problem) {
+  field_t a, b;
+  model_draw_limbs(random, chain_range, a, 5);
+  *inputs = "a = " + model_hex_limbs(a, 5);
+  model_number va, vb, t;
+  model_value(va.value, a);
+  mpz_mod(va.value, va.value, model_prime());
+
+  uint8_t expected[32], actual[32];
+  model_encode_u(expected, va.value);
+  field_encode_public(actual, a);
+  if (memcmp(expected, actual, 32) != 0) {
+    *problem = "field_encode_public: " + model_hex_bytes(actual, 32) + ", expected " +
+               model_hex_bytes(expected, 32);
+    return false;
+  }
+  field_t y;
+  decode_edwards_y(y, expected);
+  // Bits straight into limbs: each in [0, 2^51), within the operand range.
+  if (!check_result(va.value, y, operand_range, problem)) {
+    *problem = "decode_edwards_y: " + *problem;
+    return false;
+  }
+  if (field_parity(a) != static_cast<uint32_t>(mpz_tstbit(va.value, 0))) {
+    *problem = "field_parity is wrong";
+    return false;
+  }
+  // b = a + p, limb for limb: equal modulo p; b + 1 is not.
+  memcpy(b, a, sizeof b);
+  b[0] += generic::limb_mask - 18;
+  for (uint32_t k = 1; k < 5; k++) b[k] += generic::limb_mask;
+  if (!field_equal(a, b)) {
+    *problem = "field_equal: a and a + p differ";
+    return false;
+  }
+  b[0] += 1;
+  if (field_equal(a, b)) {
+    *problem = "field_equal: a and a + p + 1 are equal";
+    return false;
+  }
+
+  model_value(vb.value, edwards_d);
+  mpz_mul_ui(t.value, vb.value, 121666);
+  mpz_add_ui(t.value, t.value, 121665);
+  mpz_mod(t.value, t.value, model_prime());
+  model_value(va.value, edwards_d2);
+  mpz_submul_ui(va.value, vb.value, 2);
+  mpz_mod(va.value, va.value, model_prime());
+  model_value(vb.value, field_sqrt_m1);
+  mpz_mul(vb.value, vb.value, vb.value);
+  mpz_add_ui(vb.value, vb.value, 1);
+  mpz_mod(vb.value, vb.value, model_prime());
+  if (mpz_sgn(t.value) != 0 || mpz_sgn(va.value) != 0 || mpz_sgn(vb.value) != 0) {
+    *problem = "a constant of the Ed25519 block is wrong (d, 2d or sqrt(-1))";
+    return false;
+  }
+  return true;
+}
+
 bool check_decode_point(model_random &random, std::string *inputs,
                         std::string *problem) {
   uint8_t bytes[32];
@@ -292,6 +375,8 @@ const field_check field_checks[] = {
     {"field_mul", check_field_mul, 1},
     {"field_mul_a24", check_field_mul_a24, 1},
     {"field_invert", check_field_invert, 100},
+    {"field_pow_p58", check_field_pow_p58, 100},
+    {"Ed25519 helpers and constants", check_edwards_helpers, 1},
     {"decode_point", check_decode_point, 1},
     {"encode_point (ladder results)", check_encode_point_ladder, 1},
     {"encode_point (whole contract)", check_encode_point_contract, 1},

@@ -104,6 +104,7 @@ $(doc_files "$runtime")
 EOF_FILES
 expect_files "$dev_deb" <<EOF_FILES
 usr/include/curve25519_basic.h
+usr/include/curve25519_basic.hpp
 $lib/libcurve25519_basic.a
 $lib/libcurve25519_basic.so -> libcurve25519_basic.so.$major
 $lib/pkgconfig/curve25519_basic.pc

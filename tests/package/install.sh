@@ -26,7 +26,7 @@ functions=$(sed -n 's/^CURVE25519_BASIC_API [^(]*[ *]\([a-z0-9_]*\)(.*/\1/p' \
 package=$libdir/cmake/curve25519_basic
 expected=$(
   {
-    printf '%s\n' bin/x25519 include/curve25519_basic.h \
+    printf '%s\n' bin/x25519 include/curve25519_basic.h include/curve25519_basic.hpp \
       "$package/curve25519_basic-config-version.cmake" "$package/curve25519_basic-config.cmake" \
       "$package/curve25519_basic-targets-CONFIG.cmake" "$package/curve25519_basic-targets.cmake" \
       "$libdir/libcurve25519_basic.a" "$libdir/libcurve25519_basic.so" \

@@ -10,12 +10,19 @@
 // reaches and how deep its scrub clears, and fails if the work ever
 // outgrows the scrub.
 //
-// Usage: residue_probe curve25519|crypto_scalarmult|crypto_scalarmult_base
+// Usage: residue_probe ENTRY_POINT, one of curve25519, crypto_scalarmult,
+// crypto_scalarmult_base, curve25519_basic_shared_secret,
+// curve25519_basic_keypair, curve25519_basic_secret_from_ed25519 (the
+// secret is the seed: the fragments sought are those of the second half of
+// its SHA-512, the first half being the output) and
+// curve25519_basic_public_from_ed25519 (four valid public keys in place of
+// the scalars).
 //
 // The probe includes the library source, as the unit tests do, so that it
 // can also run the work and the scrub on their own.
 
 #include "../../src/multiplication/karatsuba/curve25519_basic.cpp"
+#include "../../src/multiplication/karatsuba/curve25519_random.cpp"
 
 #include "rfc7748_vectors.h"
 
@@ -62,6 +69,25 @@ void call_crypto_scalarmult_base(uint8_t *dst, const uint8_t *n,
   crypto_scalarmult_base(dst, n);
 }
 
+void call_shared_secret(uint8_t *dst, const uint8_t *n, const uint8_t *u) {
+  curve25519_basic_shared_secret(dst, n, u);
+}
+
+// The key pair's secret key, outside the private stack.
+uint8_t keypair_secret[32];
+
+void call_keypair(uint8_t *dst, const uint8_t *, const uint8_t *) {
+  curve25519_basic_keypair(dst, keypair_secret);
+}
+
+void call_secret_from_ed25519(uint8_t *dst, const uint8_t *n, const uint8_t *) {
+  curve25519_basic_secret_from_ed25519(dst, n);
+}
+
+void call_public_from_ed25519(uint8_t *dst, const uint8_t *n, const uint8_t *) {
+  curve25519_basic_public_from_ed25519(dst, n);
+}
+
 void call_x25519_work(uint8_t *dst, const uint8_t *n, const uint8_t *u) {
   x25519_work(dst, n, u);
 }
@@ -70,17 +96,79 @@ void call_base_work(uint8_t *dst, const uint8_t *n, const uint8_t *) {
   base_work(dst, n);
 }
 
-// An entry point and the work it runs before its scrub.
+void call_keypair_work(uint8_t *dst, const uint8_t *, const uint8_t *) {
+  random_fill(keypair_secret, 32);
+  base_work(dst, keypair_secret);
+}
+
+void call_ed25519_secret_work(uint8_t *dst, const uint8_t *n, const uint8_t *) {
+  ed25519_secret_work(dst, n);
+}
+
+void call_ed25519_public_work(uint8_t *dst, const uint8_t *n, const uint8_t *) {
+  ed25519_public_work(dst, n);
+}
+
+// Seeded scalars, distinct in every byte.
+void scalar_make(uint8_t scalar[32], uint32_t run) {
+  uint64_t x = 0x9e3779b97f4a7c15u * (run + 1);
+  for (uint32_t i = 0; i < 32; i++) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    scalar[i] = static_cast<uint8_t>(x);
+  }
+}
+
+// RFC 8032 section 7.1, the public keys of tests 1, 2, 3 and 1024.
+const char *const ed25519_public_keys[] = {
+    "d75a980182b10ab7d54bfed3c964073a0ee172f3daa62325af021a68f707511a",
+    "3d4017c3e843895a92b70aa74d1b7ebc9c982ccf2ec4968cc0cd55f12af4660c",
+    "fc51cd8e6218a1a38da47ed00230f0580816ed13ba3303ac5deb911548908025",
+    "278117fc144c72340f67d0f2316e8386ceffbf2b2428c9c51fef7c597f1d426e",
+};
+
+void ed25519_public_make(uint8_t key[32], uint32_t run) {
+  rfc7748_bytes(key, ed25519_public_keys[run % 4]);
+}
+
+// The secret sought besides the output, from the input of a run.
+void secret_clamped(uint8_t secret[32], const uint8_t *n) { decode_scalar(secret, n); }
+
+void secret_keypair(uint8_t secret[32], const uint8_t *) {
+  memcpy(secret, keypair_secret, 32);
+}
+
+void secret_digest_half(uint8_t secret[32], const uint8_t *seed) {
+  uint8_t digest[64];
+  sha512_digest(digest, seed, 32);
+  memcpy(secret, digest + 32, 32);
+}
+
+// An entry point, the work it runs before its scrub, how each run's input
+// is made and which secret the stack must not hold.
 struct entry_point {
   const char *name;
   void (*fn)(uint8_t *, const uint8_t *, const uint8_t *);
   void (*work)(uint8_t *, const uint8_t *, const uint8_t *);
+  void (*input)(uint8_t[32], uint32_t);
+  void (*secret)(uint8_t[32], const uint8_t *);
 };
 
 const entry_point entry_points[] = {
-    {"curve25519", call_curve25519, call_x25519_work},
-    {"crypto_scalarmult", call_crypto_scalarmult, call_x25519_work},
-    {"crypto_scalarmult_base", call_crypto_scalarmult_base, call_base_work},
+    {"curve25519", call_curve25519, call_x25519_work, scalar_make, secret_clamped},
+    {"crypto_scalarmult", call_crypto_scalarmult, call_x25519_work, scalar_make,
+     secret_clamped},
+    {"crypto_scalarmult_base", call_crypto_scalarmult_base, call_base_work, scalar_make,
+     secret_clamped},
+    {"curve25519_basic_shared_secret", call_shared_secret, call_x25519_work, scalar_make,
+     secret_clamped},
+    {"curve25519_basic_keypair", call_keypair, call_keypair_work, scalar_make,
+     secret_keypair},
+    {"curve25519_basic_secret_from_ed25519", call_secret_from_ed25519,
+     call_ed25519_secret_work, scalar_make, secret_digest_half},
+    {"curve25519_basic_public_from_ed25519", call_public_from_ed25519,
+     call_ed25519_public_work, ed25519_public_make, secret_clamped},
 };
 
 void call_scrub(uint8_t *, const uint8_t *, const uint8_t *) { stack_scrub(); }
@@ -151,25 +239,16 @@ uint32_t fragments_found(const uint8_t *snapshot, const uint8_t secret[32]) {
   return found;
 }
 
-// Seeded scalars, distinct in every byte.
-void scalar_make(uint8_t scalar[32], uint32_t run) {
-  uint64_t x = 0x9e3779b97f4a7c15u * (run + 1);
-  for (uint32_t i = 0; i < 32; i++) {
-    x ^= x << 13;
-    x ^= x >> 7;
-    x ^= x << 17;
-    scalar[i] = static_cast<uint8_t>(x);
-  }
-}
-
 }  // namespace
 
 int main(int argc, char **argv) {
   const entry_point *const entry = argc == 2 ? entry_find(argv[1]) : nullptr;
   if (entry == nullptr) {
-    fprintf(stderr,
-            "usage: %s curve25519|crypto_scalarmult|crypto_scalarmult_base\n",
-            argv[0]);
+    fprintf(stderr, "usage: %s ENTRY_POINT, one of:", argv[0]);
+    for (const entry_point &e : entry_points) {
+      fprintf(stderr, " %s", e.name);
+    }
+    fprintf(stderr, "\n");
     return 2;
   }
 
@@ -185,8 +264,7 @@ int main(int argc, char **argv) {
   uint8_t input[32];
   uint8_t output[32];
   for (uint32_t r = 0; r < runs; r++) {
-    scalar_make(scalars[r], r);
-    decode_scalar(clamped[r], scalars[r]);
+    entry->input(scalars[r], r);
     // The same buffers every run, so that the pointers the call leaves on
     // the stack are the same too.
     memcpy(input, scalars[r], 32);
@@ -194,6 +272,7 @@ int main(int argc, char **argv) {
       return 2;
     }
     memcpy(outputs[r], output, 32);
+    entry->secret(clamped[r], scalars[r]);
   }
 
   size_t depth = 0;

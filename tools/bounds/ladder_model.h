@@ -64,7 +64,8 @@ constexpr ladder_state ladder_invariant(ledger &log, const field_range &x_1) {
   return s;
 }
 
-// The whole computation of curve25519 on any scalar and any 32 bytes.
+// The whole computation of curve25519 on any scalar and any 32 bytes, and
+// the square root's chain that the Ed25519 conversion adds.
 constexpr ledger prove() {
   ledger log;
   const field_range x_1 = decode_point(log);
@@ -79,6 +80,14 @@ constexpr ledger prove() {
     limb = below(pow2(58));
   }
   encode_point(log, contract, op::encode_point_contract);
+
+  // The square root's chain of the Ed25519 decoding, on a multiplication's
+  // output as the library gives it one.
+  range a[5] = {}, t[5] = {}, root[5] = {};
+  field_store(a, x_1);
+  f.mul(t, a, a);
+  generic::invert_state<interval_ops> chain = {};
+  generic::field_pow_p58(f, root, t, chain);
   return log;
 }
 

@@ -70,6 +70,12 @@ struct exponent_ops {
   }
 };
 
+// (p - 5) / 8 = 2^252 - 3, the square root's exponent.
+constexpr exponent exponent_p_minus_5_over_8 = {
+    {0xfffffffffffffffdu, 0xffffffffffffffffu, 0xffffffffffffffffu,
+     0x0fffffffffffffffu},
+    false};
+
 struct invert_result {
   exponent power;
   uint32_t squarings;
@@ -83,6 +89,16 @@ constexpr invert_result invert_power() {
   exponent z[5] = {exponent_of(1)};
   exponent r[5] = {};
   generic::field_invert(f, r, z, s);
+  return {r[0], f.squarings, f.multiplications};
+}
+
+// The power of z that the square root's chain computes.
+constexpr invert_result sqrt_power() {
+  exponent_ops f;
+  generic::invert_state<exponent_ops> s = {};
+  exponent z[5] = {exponent_of(1)};
+  exponent r[5] = {};
+  generic::field_pow_p58(f, r, z, s);
   return {r[0], f.squarings, f.multiplications};
 }
 

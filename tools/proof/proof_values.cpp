@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Proofs of the values the library's generic text computes, as static
 // assertions that every build evaluates: the inversion chain computes
-// exactly z^(p - 2) (exponent domain), the masked swap gives s ? b : a
+// exactly z^(p - 2) and the square root's chain z^((p - 5) / 8) (exponent
+// domain), the masked swap gives s ? b : a
 // bit for bit (bit domain), and every field operation computes its function
 // of the inputs' values modulo p (polynomial domain), and the ladder's
 // iteration equals RFC 7748's and the fixed base's Edwards formulas the
@@ -22,6 +23,12 @@ static_assert(proof::exponent_equal(invert.power, proof::exponent_p_minus_2),
               "the inversion chain does not compute z^(p - 2)");
 static_assert(invert.squarings == 254 && invert.multiplications == 11,
               "the inversion chain is not 254 squarings and 11 multiplications");
+
+constexpr proof::invert_result root = proof::sqrt_power();
+static_assert(proof::exponent_equal(root.power, proof::exponent_p_minus_5_over_8),
+              "the square root's chain does not compute z^((p - 5) / 8)");
+static_assert(root.squarings == 251 && root.multiplications == 11,
+              "the square root's chain is not 251 squarings and 11 multiplications");
 
 static_assert(proof::cswap_selects(),
               "the masked swap does not select s ? b : a bit for bit");
@@ -69,6 +76,9 @@ int main() {
   printf("field_invert: z^(2^255 - 21) = z^(p - 2), by %u squarings and %u "
          "multiplications (exponent domain)\n",
          invert.squarings, invert.multiplications);
+  printf("field_pow_p58: z^(2^252 - 3) = z^((p - 5) / 8), the square root's "
+         "exponent, by %u squarings and %u multiplications (exponent domain)\n",
+         root.squarings, root.multiplications);
   printf("field_add, field_sub, field_fold then field_carry, field_normalise, "
          "field_mul_a24, field_square, field_mul: the output's value minus "
          "a + b, a - b, the accumulators' value, a, 121665 a, a^2, a b is a "

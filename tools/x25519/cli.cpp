@@ -19,12 +19,14 @@ struct cli_command {
   bool takes_out;   // --out FILE and --force
   bool takes_peer;  // the operand PEER_PUBLIC or --peer FILE
   bool writes_key;  // its result is a key, which --pem writes as a PEM block
+  bool takes_public = false;  // --public: an Ed25519 public key instead of a private key
 };
 
 constexpr cli_command cli_commands[] = {
     {"genkey", command_genkey, help_genkey, false, true, false, true},
     {"pubkey", command_pubkey, help_pubkey, true, false, false, true},
     {"shared", command_shared, help_shared, true, false, true, false},
+    {"convert", command_convert, help_convert, true, true, false, true, true},
 };
 
 [[noreturn]] void cli_usage(const std::string &message) {
@@ -120,6 +122,8 @@ cli_action cli_parse_command(const cli_command &command, int argc, char **argv) 
         cli_usage(name + ": '--pem' does not apply: a shared secret has no PEM form");
       }
       options.pem = true;
+    } else if (command.takes_public && arg == "--public") {
+      options.ed25519_public = true;
     } else if (command.takes_out && arg == "--force") {
       options.force = true;
     } else if (arg.size() > 1 && arg[0] == '-' && !pem_is_pem(arg)) {  // a PEM block is an operand
@@ -129,6 +133,9 @@ cli_action cli_parse_command(const cli_command &command, int argc, char **argv) 
     }
   }
   if (options.force && !options.out_file) cli_usage(name + ": '--force' needs '--out FILE'");
+  if (options.ed25519_public && options.out_file) {
+    cli_usage(name + ": '--out' is for private keys; a public key goes to standard output");
+  }
   // Without a key to read, --hex chooses only how the key is written, as --pem does.
   if (!command.takes_key && options.pem && options.format == key_format::hex) {
     cli_usage(name + ": '--hex' and '--pem' are two forms of the key; choose one");

@@ -2,11 +2,13 @@
 #include "commands.h"
 
 #include "curve25519_basic.h"
+#include "ed25519_key.h"
 #include "failure.h"
 #include "key_file.h"
 #include "key_io.h"
 #include "pem.h"
-#include "random.h"
+
+#include <cerrno>
 
 #include <sys/stat.h>
 
@@ -53,19 +55,57 @@ std::string command_peer_file_hint(const std::string &operand) {
   return " ('" + operand + "' is a file: read the key from it with --peer " + operand + ")";
 }
 
-}  // namespace
-
-void command_genkey(const command_options &options) {
-  secret_key key;
-  random_fill(key.bytes.data(), key.bytes.size());
-  command_clamp(key.bytes);
+// Writes a private key's output to --out FILE or to standard output.
+void command_write_private(const key_bytes &key, const command_options &options) {
   secret_text text;
-  command_encode(text, key.bytes, key_kind::private_key, options);
+  command_encode(text, key, key_kind::private_key, options);
   if (options.out_file) {
     key_file_write(*options.out_file, text.view(), options.force);
   } else {
     key_io_write_private_stdout(text.view());
   }
+}
+
+}  // namespace
+
+void command_genkey(const command_options &options) {
+  secret_key key;
+  key_bytes public_key;
+  if (curve25519_basic_keypair(public_key.data(), key.bytes.data()) != 0) {
+    int error = errno;
+    throw failure{exit_bad_input, "cannot read random bytes: " + failure_reason(error)};
+  }
+  command_clamp(key.bytes);
+  command_write_private(key.bytes, options);
+}
+
+// An Ed25519 private key (its seed) becomes the X25519 private key of the
+// same secret, clamped as genkey's keys are; an Ed25519 public key becomes
+// the X25519 public key of the same point, and keys that the library
+// refuses (not canonical, not on the curve, not of the prime order) are
+// refused here.
+void command_convert(const command_options &options) {
+  if (options.ed25519_public) {
+    key_bytes ed25519_public;
+    key_io_read_with(ed25519_public, options.key_file, options.format, key_kind::public_key,
+                     ed25519_key_decode, "Ed25519 public key");
+    key_bytes public_key;
+    if (curve25519_basic_public_from_ed25519(public_key.data(), ed25519_public.data()) != 0) {
+      throw failure{exit_bad_input,
+                    "refused: the Ed25519 public key is not canonical, not a point of the "
+                    "curve, or not of the prime order of its base point"};
+    }
+    secret_text text;
+    command_encode(text, public_key, key_kind::public_key, options);
+    key_io_write_stdout(text.view());
+    return;
+  }
+  secret_key seed;
+  key_io_read_with(seed.bytes, options.key_file, options.format, key_kind::private_key,
+                   ed25519_key_decode, "Ed25519 private key");
+  secret_key key;
+  (void)curve25519_basic_secret_from_ed25519(key.bytes.data(), seed.bytes.data());
+  command_write_private(key.bytes, options);
 }
 
 void command_pubkey(const command_options &options) {

@@ -12,6 +12,7 @@ Commands:
   genkey                 print a new private key
   pubkey                 print the public key of a private key
   shared PEER_PUBLIC     print the secret shared with the owner of PEER_PUBLIC
+  convert                print the X25519 key of an Ed25519 private or public key
 
 Options:
   -h, --help             print this help; after a command, that command's help
@@ -27,7 +28,7 @@ Exit status: 0 success, 1 bad input or refused result, 2 usage error.
 
 const char help_genkey[] = R"(Usage: x25519 genkey [--hex | --pem] [--out FILE [--force]]
 
-Prints a new private key: 32 bytes from the kernel's random source
+Prints a new private key: 32 bytes from the system's random source
 (getrandom), clamped as RFC 7748 section 5 decodes scalars.
 
 Options:
@@ -80,6 +81,36 @@ Options:
   -h, --help             print this help
 
 Exit status: 0 success, 1 bad input or an all-zero secret, 2 usage error.
+)";
+
+const char help_convert[] = R"(Usage: x25519 convert [--hex] [--pem] [--key FILE] [--out FILE [--force]] < ED25519_PRIVATE_KEY
+       x25519 convert --public [--hex] [--pem] [--key FILE] < ED25519_PUBLIC_KEY
+
+Reads an Ed25519 private key from standard input, or from FILE, and prints
+the X25519 private key of the same secret: the first half of SHA-512 of its
+32-byte seed, clamped (RFC 8032 section 5.1.5). 'x25519 pubkey' of the
+result is what 'x25519 convert --public' gives for the Ed25519 public key.
+With --public, reads an Ed25519 public key and prints the X25519 public key
+of the same point, u = (1 + y) / (1 - y); a key that is not canonical, not a
+point of the curve, or not of the prime order of the base point (small
+order, or outside its subgroup) is refused.
+
+Either key may be a PEM block as OpenSSL writes it ('openssl genpkey
+-algorithm ED25519', 'openssl pkey -pubout'), or its 32 bytes (the seed, or
+the encoded point) in base64 or, with --hex, in hexadecimal.
+
+Options:
+  --public               read an Ed25519 public key, print an X25519 public key
+  --hex                  read and write 64 hexadecimal digits instead of base64
+  --pem                  write a PEM block (PRIVATE KEY, or PUBLIC KEY with
+                         --public), as OpenSSL writes X25519 keys
+  --key FILE             read the Ed25519 key from FILE
+  --out FILE             write the private key to a new FILE, with mode 0600,
+                         as genkey does
+  --force                with --out, replace FILE as genkey does
+  -h, --help             print this help
+
+Exit status: 0 success, 1 bad, unreadable or refused key, 2 usage error.
 )";
 
 const char help_version[] = "x25519 (curve25519_basic) " X25519_VERSION "\n";

@@ -7,6 +7,7 @@ extern const char help_tool[];
 extern const char help_genkey[];
 extern const char help_pubkey[];
 extern const char help_shared[];
+extern const char help_convert[];
 extern const char help_version[];
 
 #endif

@@ -65,7 +65,12 @@ std::optional<std::string> key_io_decode(key_bytes &key, std::string_view text,
 
 void key_io_read(key_bytes &key, const std::optional<std::string> &path, key_format format,
                  key_kind kind) {
-  std::string what = kind == key_kind::private_key ? "private key" : "peer public key";
+  key_io_read_with(key, path, format, kind, key_io_decode,
+                   kind == key_kind::private_key ? "private key" : "peer public key");
+}
+
+void key_io_read_with(key_bytes &key, const std::optional<std::string> &path, key_format format,
+                      key_kind kind, key_io_decoder decoder, const std::string &what) {
   std::string source = path ? what + " file '" + *path + "'" : what + " on standard input";
   key_io_fd file{path ? open(path->c_str(), O_RDONLY | O_CLOEXEC) : -1};
   if (path && file.fd < 0) {
@@ -91,7 +96,7 @@ void key_io_read(key_bytes &key, const std::optional<std::string> &path, key_for
                   source + ": too long: more than " + std::to_string(input_limit) + " bytes"};
   }
   input.resize(static_cast<size_t>(held));
-  auto error = key_io_decode(key, std::string_view(input.data(), input.size()), format, kind);
+  auto error = decoder(key, std::string_view(input.data(), input.size()), format, kind);
   if (error) throw failure{exit_bad_input, source + ": " + *error};
 }
 

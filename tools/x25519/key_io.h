@@ -22,6 +22,15 @@ std::optional<std::string> key_io_decode(key_bytes &key, std::string_view text,
 void key_io_read(key_bytes &key, const std::optional<std::string> &path, key_format format,
                  key_kind kind);
 
+// A decoder of key texts, as key_io_decode.
+using key_io_decoder = std::optional<std::string> (*)(key_bytes &, std::string_view, key_format,
+                                                      key_kind);
+
+// Reads one key as key_io_read does, with the given decoder; what names the
+// key in messages.
+void key_io_read_with(key_bytes &key, const std::optional<std::string> &path, key_format format,
+                      key_kind kind, key_io_decoder decoder, const std::string &what);
+
 // Writes text, which ends in its line end, to standard output. Throws a
 // failure.
 void key_io_write_stdout(std::string_view text);

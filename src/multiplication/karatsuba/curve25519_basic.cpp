@@ -609,3 +609,326 @@ extern "C" int crypto_scalarmult_base(byte32_t q, const byte32_t n) {
   stack_scrub();
   return 0;
 }
+
+// ===========================================================================
+// The checked shared secret and the Ed25519 conversions
+//
+// Entry points built on the functions above, which they leave as they are.
+// The square root's exponent chain is generic text (field_pow_p58 in
+// curve25519_field.h), whose exponent and intervals the proofs check; the
+// conversion's inversion is field_invert's. The rest uses only the
+// operations above, on operands of the ranges those accept: carried values,
+// the decoded y (limbs below 2^51), and sums of at most two of them.
+
+#include "curve25519_sha512.h"
+
+// ---------------------------------------------------------------------------
+// Checked shared secret
+
+// -1 when all 32 bytes are zero, 0 otherwise: every byte is ORed in, with
+// no early exit, and the verdict comes from arithmetic on the sum, not from
+// a comparison that a compiler could turn into a branch.
+static int32_t bytes_all_zero(const byte32_t b) {
+  uint32_t any = 0;
+  for (uint32_t i = 0; i < 32; i++) {
+    any |= b[i];
+  }
+  // any - 1 wraps to 2^32 - 1 only for any = 0; bit 8 of it is then set,
+  // and for any in [1, 255] it is clear.
+  return -static_cast<int32_t>(((any - 1) >> 8) & 1);
+}
+
+// ---------------------------------------------------------------------------
+// Ed25519 public key to X25519 public key
+//
+// The encoding of RFC 8032 section 5.1.2: y in bits 0 to 254, the sign of x
+// in bit 255. Its point (x, y) on -x^2 + y^2 = 1 + d x^2 y^2 maps to
+// u = (1 + y) / (1 - y) (RFC 7748 section 4.1). Public keys are public, so
+// this part may branch on its values: it decodes the point, refuses it
+// unless it lies in the subgroup of prime order L and is not the neutral
+// point, and only then converts it.
+
+// 2d, for d = -121665/121666 the curve's constant, in carried limbs.
+static constexpr field_t edwards_d2 = {1859910466990425, 932731440258426,
+                                       1072319116312658, 1815898335770999,
+                                       633789495995903};
+// d itself.
+static constexpr field_t edwards_d = {929955233495203, 466365720129213,
+                                      1662059464998953, 2033849074728123,
+                                      1442794654840575};
+// A square root of -1, 2^((p - 1) / 4), which corrects the candidate root.
+static constexpr field_t field_sqrt_m1 = {1718705420411056, 234908883556509,
+                                          2233514472574048, 2117202627021982,
+                                          765476049583133};
+// L = 2^252 + 27742317777372353535851937790883648493, the order of the
+// prime subgroup, little-endian.
+static constexpr uint8_t edwards_order[32] = {
+    0xed, 0xd3, 0xf5, 0x5c, 0x1a, 0x63, 0x12, 0x58, 0xd6, 0x9c, 0xf7,
+    0xa2, 0xde, 0xf9, 0xde, 0x14, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10};
+
+// z^((p - 5) / 8): the chain of curve25519_field.h, whose exponent the
+// proof of values checks. Public values only: the buffers are not wiped.
+static void field_pow_p58(field_t dst, const field_t z) {
+  calling_ops f;
+  generic::invert_state<calling_ops> s;
+  generic::field_pow_p58(f, dst, z, s);
+}
+
+// This block calls none of decode_point, encode_point, decode_scalar and
+// field_invert, which the compiler inlines into the existing entry points'
+// work as long as they have no other caller: crypto_scalarmult and
+// crypto_scalarmult_base stay as they were, instruction for instruction.
+// It reads and writes values through the helpers below instead; they may
+// branch, since the values they see are public or, for the clamp, are
+// only masked.
+//
+// After the carry chain, limbs lie in [-2^50, 2^50) (limb 1 a few hundred
+// more), so the value v of a carried element satisfies |v| < 2^254 < p:
+// it is zero modulo p only when every limb is zero, and its residue in
+// [0, p) is v or v + p, by the sign of its most significant non-zero limb.
+
+// Whether the carried element a is zero modulo p.
+static bool field_carried_is_zero(const field_t a) {
+  return (a[0] | a[1] | a[2] | a[3] | a[4]) == 0;
+}
+
+// Whether the value of the carried element a is negative.
+static bool field_carried_is_negative(const field_t a) {
+  for (int32_t k = 4; k >= 0; k--) {
+    if (a[k] != 0) {
+      return a[k] < 0;
+    }
+  }
+  return false;
+}
+
+// Whether a and b are equal modulo p.
+static bool field_equal(const field_t a, const field_t b) {
+  field_t d;
+  field_sub(d, a, b);
+  field_normalise(d, d);
+  return field_carried_is_zero(d);
+}
+
+// The parity of a's residue in [0, p): that of v, flipped by adding the
+// odd p when v is negative (2^51 is even, so v's parity is limb 0's).
+static uint32_t field_parity(const field_t a) {
+  field_t c;
+  field_normalise(c, a);
+  return static_cast<uint32_t>(c[0] & 1) ^ (field_carried_is_negative(c) ? 1u : 0u);
+}
+
+// The 32-byte encoding of a public element: its residue in [0, p) in
+// limbs of [0, 2^51), packed bit by bit.
+static void field_encode_public(byte32_t dst, const field_t a) {
+  static constexpr int64_t m = generic::limb_mask;
+  static constexpr field_t p_limbs = {m - 18, m, m, m, m};
+  field_t c;
+  field_normalise(c, a);
+  if (field_carried_is_negative(c)) {
+    field_add(c, c, p_limbs);
+  }
+  // Now 0 <= value < p: the carries below are exact and end with none.
+  for (uint32_t k = 0; k < 4; k++) {
+    c[k + 1] += c[k] >> 51;
+    c[k] &= generic::limb_mask;
+  }
+  memset(dst, 0, 32);
+  for (uint32_t i = 0; i < 255; i++) {
+    dst[i / 8] |= static_cast<uint8_t>(((c[i / 51] >> (i % 51)) & 1) << (i % 8));
+  }
+}
+
+// Whether y, read from bits 0 to 254, is below p = 2^255 - 19: the values
+// p to 2^255 - 1 are 0x7fff...ffed to 0x7fff...ffff.
+static bool decode_is_canonical(const byte32_t b) {
+  if ((b[31] & 0x7f) != 0x7f || b[0] < 0xed) {
+    return true;
+  }
+  for (uint32_t i = 1; i < 31; i++) {
+    if (b[i] != 0xff) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// y from bits 0 to 254 of a canonical encoding, one bit at a time: the
+// bits are public, and decode_point stays with its two callers, into which
+// the compiler inlines it (a third caller would make it a call there, and
+// change crypto_scalarmult's instructions).
+static void decode_edwards_y(field_t y, const byte32_t b) {
+  for (uint32_t k = 0; k < 5; k++) {
+    y[k] = 0;
+  }
+  for (uint32_t i = 0; i < 255; i++) {
+    y[i / 51] |= int64_t{(b[i / 8] >> (i % 8)) & 1} << (i % 51);
+  }
+}
+
+// Decodes an Ed25519 public key into x and y (RFC 8032 section 5.1.3):
+// false for y >= p, for a y with no x on the curve, and for x = 0 with the
+// sign bit set.
+static bool decode_edwards(field_t x, field_t y, const byte32_t b) {
+  if (!decode_is_canonical(b)) {
+    return false;
+  }
+  const uint32_t sign = b[31] >> 7;
+  field_t one, y2, u, v, v3, t, check, neg_u;
+  field_ops{}.set(one, 1);
+  decode_edwards_y(y, b);
+  // x^2 = u / v with u = y^2 - 1, v = d y^2 + 1; the candidate root
+  // x = u v^3 (u v^7)^((p - 5) / 8) is one of +-sqrt(u/v) when u/v is a
+  // square, and then v x^2 is u or -u.
+  field_square(y2, y);
+  field_sub(u, y2, one);
+  field_mul(v, y2, edwards_d);
+  field_add(v, v, one);
+  field_square(v3, v);
+  field_mul(v3, v3, v);                  // v^3
+  field_square(t, v3);
+  field_mul(t, t, v);                    // v^7
+  field_mul(t, t, u);                    // u v^7
+  field_pow_p58(t, t);
+  field_mul(t, t, v3);
+  field_mul(x, t, u);                    // u v^3 (u v^7)^((p - 5) / 8)
+  field_square(check, x);
+  field_mul(check, check, v);
+  field_sub(neg_u, one, one);
+  field_sub(neg_u, neg_u, u);
+  if (!field_equal(check, u)) {
+    if (!field_equal(check, neg_u)) {
+      return false;
+    }
+    field_mul(x, x, field_sqrt_m1);
+  }
+  // The sign of x is the parity of its residue.
+  field_t carried;
+  field_normalise(carried, x);
+  if (field_carried_is_zero(carried) && sign == 1) {
+    return false;
+  }
+  if (field_parity(x) != sign) {
+    field_t zero;
+    field_ops{}.set(zero, 0);
+    field_sub(x, zero, x);
+    field_normalise(x, x);
+  }
+  return true;
+}
+
+// The library's operations under a type of their own: the templates of
+// curve25519_edwards.h instantiated for the checks below are then functions
+// apart from those of the fixed-base multiplication, which keep their one
+// caller and their code.
+namespace {
+struct public_field_ops : field_ops {};
+}  // namespace
+
+// Whether p is the neutral point (0 : Z : Z : 0).
+static bool edwards_is_neutral(const edwards_point<public_field_ops> &p) {
+  field_t zero;
+  field_ops{}.set(zero, 0);
+  return field_equal(p.X, zero) && field_equal(p.Y, p.Z);
+}
+
+// Whether the point (x, y) has order L: neither of small order ([8]P is
+// not neutral) nor outside the prime subgroup ([L]P is neutral). Variable
+// time, by double-and-add over the bits of L.
+static bool edwards_has_prime_order(const field_t x, const field_t y) {
+  public_field_ops f;
+  edwards_entry<public_field_ops> q;
+  field_add(q.yplusx, y, x);
+  field_normalise(q.yplusx, q.yplusx);
+  field_sub(q.yminusx, y, x);
+  field_normalise(q.yminusx, q.yminusx);
+  field_mul(q.xy2d, x, y);
+  field_mul(q.xy2d, q.xy2d, edwards_d2);
+
+  // (x : y : 1 : xy), built here rather than by edwards_from_entry, which
+  // then stays inlined into the fixed-base multiplication, its one caller.
+  edwards_point<public_field_ops> p;
+  memcpy(p.X, x, sizeof p.X);
+  memcpy(p.Y, y, sizeof p.Y);
+  f.set(p.Z, 1);
+  field_mul(p.T, x, y);
+  edwards_point<public_field_ops> r = p;
+  for (uint32_t i = 0; i < 3; i++) {
+    edwards_double<public_field_ops, true>(f, r, r);
+  }
+  if (edwards_is_neutral(r)) {
+    return false;
+  }
+  r = p;
+  for (int32_t bit = 251; bit >= 0; bit--) {
+    edwards_double<public_field_ops, true>(f, r, r);
+    if ((edwards_order[bit / 8] >> (bit % 8)) & 1) {
+      edwards_add_entry<public_field_ops, true>(f, r, r, q);
+    }
+  }
+  return edwards_is_neutral(r);
+}
+
+// dst = u = (1 + y) / (1 - y) of an Ed25519 public key and 0, or all
+// zeros and -1 for a key that is refused. ed is read in full before dst is
+// written, so the two may be one buffer.
+[[gnu::noinline]] static int32_t ed25519_public_work(byte32_t dst,
+                                                     const byte32_t ed) {
+  field_t x, y;
+  if (!decode_edwards(x, y, ed) || !edwards_has_prime_order(x, y)) {
+    memset(dst, 0, 32);
+    return -1;
+  }
+  field_t one, num, den, u;
+  field_ops{}.set(one, 1);
+  field_add(num, one, y);
+  field_sub(den, one, y);
+  field_ops::invert(den, den);
+  field_mul(u, num, den);
+  field_encode_public(dst, u);
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Ed25519 seed to X25519 secret key (RFC 8032 section 5.1.5): the first
+// half of SHA-512 of the seed, clamped as RFC 7748 clamps a scalar.
+[[gnu::noinline]] static void ed25519_secret_work(byte32_t dst,
+                                                  const byte32_t seed) {
+  uint8_t digest[sha512_digest_size];
+  sha512_digest(digest, seed, 32);
+  // The clamp of decode_scalar, by mask as there.
+  digest[0] &= 248;
+  digest[31] &= 127;
+  digest[31] |= 64;
+  memcpy(dst, digest, 32);
+  secret_wipe(digest);
+}
+
+// ---------------------------------------------------------------------------
+// Entry points
+
+extern "C" int curve25519_basic_shared_secret(byte32_t shared,
+                                              const byte32_t secret_key,
+                                              const byte32_t public_key) {
+  x25519_work(shared, secret_key, public_key);
+  stack_scrub();
+  // An all-zero result is already all zero: nothing to clear.
+  return bytes_all_zero(shared);
+}
+
+extern "C" int curve25519_basic_public_from_ed25519(
+    byte32_t x25519_public, const byte32_t ed25519_public) {
+  // Public keys are public; the scrub is there for uniformity, and costs
+  // some 350 cycles against the subgroup check's hundreds of thousands.
+  const int32_t result = ed25519_public_work(x25519_public, ed25519_public);
+  stack_scrub();
+  return result;
+}
+
+extern "C" int curve25519_basic_secret_from_ed25519(
+    byte32_t x25519_secret, const byte32_t ed25519_seed) {
+  ed25519_secret_work(x25519_secret, ed25519_seed);
+  stack_scrub();
+  return 0;
+}

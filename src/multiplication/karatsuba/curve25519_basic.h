@@ -26,7 +26,7 @@
 #include <stdint.h>
 
 /*
- * The library is compiled with hidden visibility; this marks the three entry
+ * The library is compiled with hidden visibility; this marks the entry
  * points as the only symbols that a shared build exports.
  */
 #if defined(__GNUC__)
@@ -65,6 +65,57 @@ CURVE25519_BASIC_API int crypto_scalarmult(byte32_t dst, const byte32_t n,
  * same buffer as n; n is only read. Always returns 0.
  */
 CURVE25519_BASIC_API int crypto_scalarmult_base(byte32_t q, const byte32_t n);
+
+/*
+ * The functions below form one family, curve25519_basic_*, named so that
+ * no definition of libsodium, NaCl or OpenSSL can meet them. Each returns 0
+ * on success and -1 on refusal; whatever it refuses leaves its output all
+ * zero.
+ */
+
+/*
+ * shared = X25519(secret_key, public_key), as crypto_scalarmult, but
+ * returns -1 when the result is the all-zero string (a peer key of small
+ * order, which RFC 7748 section 6.1 and TLS require refusing); shared is
+ * then all zero. The zero test reads all 32 bytes, in constant time.
+ * shared may be the same buffer as either input.
+ */
+CURVE25519_BASIC_API int curve25519_basic_shared_secret(
+    byte32_t shared, const byte32_t secret_key, const byte32_t public_key);
+
+/*
+ * A new key pair: secret_key gets 32 bytes from the system's random source
+ * (getrandom on Linux, getentropy on the BSDs and macOS, BCryptGenRandom on
+ * Windows), public_key its public key as crypto_scalarmult_base gives it.
+ * Returns -1, with both buffers all zero, when the source fails; there is
+ * no weaker fallback. The two buffers must be distinct. Absent from builds
+ * configured with
+ * X25519_KEYPAIR=OFF, which have no such source.
+ */
+CURVE25519_BASIC_API int curve25519_basic_keypair(byte32_t public_key,
+                                                  byte32_t secret_key);
+
+/*
+ * The X25519 public key u = (1 + y) / (1 - y) of an Ed25519 public key
+ * (RFC 8032 section 5.1.2). Returns -1, with x25519_public all zero, for an
+ * encoding whose y is not below p, that is not a point of the curve, whose
+ * x is zero with the sign bit set, or whose point is not of the prime
+ * order L (small order, the neutral point included, or outside the prime
+ * subgroup). Variable time: public keys are public.
+ */
+CURVE25519_BASIC_API int curve25519_basic_public_from_ed25519(
+    byte32_t x25519_public, const byte32_t ed25519_public);
+
+/*
+ * The X25519 secret key of an Ed25519 private key given as its 32-byte
+ * seed (RFC 8032 section 5.1.5): the first half of SHA-512(seed), clamped.
+ * Its public key by crypto_scalarmult_base is what
+ * curve25519_basic_public_from_ed25519 gives for the seed's Ed25519 public
+ * key. Constant time; always returns 0. x25519_secret may be the same
+ * buffer as ed25519_seed.
+ */
+CURVE25519_BASIC_API int curve25519_basic_secret_from_ed25519(
+    byte32_t x25519_secret, const byte32_t ed25519_seed);
 
 #ifdef __cplusplus
 }
