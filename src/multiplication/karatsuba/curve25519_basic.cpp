@@ -13,10 +13,9 @@
 
 #include "curve25519_basic.h"
 #include "curve25519_edwards.h"
+#include "curve25519_wide.h"
 
 #include <string.h>
-
-__extension__ typedef __int128 int128_t;
 
 // The building blocks (carry chain, fold, Karatsuba blocks, addition,
 // subtraction, swap) are always inlined into the operations that call
@@ -109,11 +108,11 @@ X25519_INLINE void field_sub(field_t dst, const field_t a, const field_t b) {
 // limb 1, is not propagated further: limb 1 may exceed that range by a few
 // hundred, which every consumer tolerates.
 
-X25519_INLINE void field_fold(int128_t h[9]) {
-  h[0] += 19 * h[5];
-  h[1] += 19 * h[6];
-  h[2] += 19 * h[7];
-  h[3] += 19 * h[8];
+X25519_INLINE void field_fold(wide_t h[9]) {
+  h[0] += wide_mul_small(h[5], 19);
+  h[1] += wide_mul_small(h[6], 19);
+  h[2] += wide_mul_small(h[7], 19);
+  h[3] += wide_mul_small(h[8], 19);
 }
 
 // The chain is computed without 128-bit shifts on its critical path. With
@@ -139,16 +138,16 @@ X25519_INLINE int64_t limb_centre(int64_t t) {
 
 // One carry of the chain: takes the carry into accumulator h, leaves its
 // limb and returns the carry out of it.
-X25519_INLINE int64_t carry_step(int128_t h, int64_t carry, int64_t &limb) {
-  const int64_t q = static_cast<int64_t>(h >> 51);
-  const int64_t t = (static_cast<int64_t>(h) & limb_mask) + carry;
+X25519_INLINE int64_t carry_step(wide_t h, int64_t carry, int64_t &limb) {
+  const int64_t q = wide_low(wide_shr(h, 51));
+  const int64_t t = (wide_low(h) & limb_mask) + carry;
   limb = limb_centre(t);
   return q + ((t + limb_half) >> 51);
 }
 
 // Written out step by step rather than as a loop, so that every compiler
 // and optimisation level keeps the accumulators in registers.
-X25519_INLINE void field_carry(field_t dst, int128_t h[5]) {
+X25519_INLINE void field_carry(field_t dst, wide_t h[5]) {
   int64_t limb0, limb1, limb2, limb3, limb4;
   int64_t carry;
 
@@ -191,49 +190,49 @@ static void field_square(field_t dst, const field_t src) {
   const int64_t f2 = src[2];
   const int64_t f3 = src[3];
   const int64_t f4 = src[4];
-  int128_t h[9];
+  wide_t h[9];
 
-  const int128_t f0f0 = int128_t{f0} * f0;
+  const wide_t f0f0 = wide_mul(f0, f0);
   h[0] = f0f0;
 
-  const int128_t f0f1 = int128_t{f0} * f1;
-  const int128_t f1f0 = f0f1;
+  const wide_t f0f1 = wide_mul(f0, f1);
+  const wide_t f1f0 = f0f1;
   h[1] = f0f1 + f1f0;
 
-  const int128_t f0f2 = int128_t{f0} * f2;
-  const int128_t f1f1 = int128_t{f1} * f1;
-  const int128_t f2f0 = f0f2;
+  const wide_t f0f2 = wide_mul(f0, f2);
+  const wide_t f1f1 = wide_mul(f1, f1);
+  const wide_t f2f0 = f0f2;
   h[2] = f0f2 + f1f1 + f2f0;
 
-  const int128_t f0f3 = int128_t{f0} * f3;
-  const int128_t f1f2 = int128_t{f1} * f2;
-  const int128_t f2f1 = f1f2;
-  const int128_t f3f0 = f0f3;
+  const wide_t f0f3 = wide_mul(f0, f3);
+  const wide_t f1f2 = wide_mul(f1, f2);
+  const wide_t f2f1 = f1f2;
+  const wide_t f3f0 = f0f3;
   h[3] = f0f3 + f1f2 + f2f1 + f3f0;
 
-  const int128_t f0f4 = int128_t{f0} * f4;
-  const int128_t f1f3 = int128_t{f1} * f3;
-  const int128_t f2f2 = int128_t{f2} * f2;
-  const int128_t f3f1 = f1f3;
-  const int128_t f4f0 = f0f4;
+  const wide_t f0f4 = wide_mul(f0, f4);
+  const wide_t f1f3 = wide_mul(f1, f3);
+  const wide_t f2f2 = wide_mul(f2, f2);
+  const wide_t f3f1 = f1f3;
+  const wide_t f4f0 = f0f4;
   h[4] = f0f4 + f1f3 + f2f2 + f3f1 + f4f0;
 
-  const int128_t f1f4 = int128_t{f1} * f4;
-  const int128_t f2f3 = int128_t{f2} * f3;
-  const int128_t f3f2 = f2f3;
-  const int128_t f4f1 = f1f4;
+  const wide_t f1f4 = wide_mul(f1, f4);
+  const wide_t f2f3 = wide_mul(f2, f3);
+  const wide_t f3f2 = f2f3;
+  const wide_t f4f1 = f1f4;
   h[5] = f1f4 + f2f3 + f3f2 + f4f1;
 
-  const int128_t f2f4 = int128_t{f2} * f4;
-  const int128_t f3f3 = int128_t{f3} * f3;
-  const int128_t f4f2 = f2f4;
+  const wide_t f2f4 = wide_mul(f2, f4);
+  const wide_t f3f3 = wide_mul(f3, f3);
+  const wide_t f4f2 = f2f4;
   h[6] = f2f4 + f3f3 + f4f2;
 
-  const int128_t f3f4 = int128_t{f3} * f4;
-  const int128_t f4f3 = f3f4;
+  const wide_t f3f4 = wide_mul(f3, f4);
+  const wide_t f4f3 = f3f4;
   h[7] = f3f4 + f4f3;
 
-  const int128_t f4f4 = int128_t{f4} * f4;
+  const wide_t f4f4 = wide_mul(f4, f4);
   h[8] = f4f4;
 
   field_fold(h);
@@ -250,28 +249,28 @@ static void field_square(field_t dst, const field_t src) {
 
 typedef int64_t karatsuba_entry[3];
 typedef int64_t karatsuba_entry_small[2];
-typedef int128_t karatsuba_result[5];
-typedef int128_t karatsuba_result_small[3];
+typedef wide_t karatsuba_result[5];
+typedef wide_t karatsuba_result_small[3];
 
 // 3 x 3 schoolbook product. dst must not overlap an operand.
 X25519_INLINE void karatsuba_mul(karatsuba_result dst,
                                  const karatsuba_entry one,
                                  const karatsuba_entry two) {
-  dst[0] = int128_t{one[0]} * two[0];
-  dst[1] = int128_t{one[0]} * two[1] + int128_t{one[1]} * two[0];
-  dst[2] = int128_t{one[0]} * two[2] + int128_t{one[1]} * two[1] +
-           int128_t{one[2]} * two[0];
-  dst[3] = int128_t{one[1]} * two[2] + int128_t{one[2]} * two[1];
-  dst[4] = int128_t{one[2]} * two[2];
+  dst[0] = wide_mul(one[0], two[0]);
+  dst[1] = wide_mul(one[0], two[1]) + wide_mul(one[1], two[0]);
+  dst[2] = wide_mul(one[0], two[2]) + wide_mul(one[1], two[1]) +
+           wide_mul(one[2], two[0]);
+  dst[3] = wide_mul(one[1], two[2]) + wide_mul(one[2], two[1]);
+  dst[4] = wide_mul(one[2], two[2]);
 }
 
 // 2 x 2 schoolbook product. dst must not overlap an operand.
 X25519_INLINE void karatsuba_mul_small(karatsuba_result_small dst,
                                        const karatsuba_entry_small one,
                                        const karatsuba_entry_small two) {
-  dst[0] = int128_t{one[0]} * two[0];
-  dst[1] = int128_t{one[0]} * two[1] + int128_t{one[1]} * two[0];
-  dst[2] = int128_t{one[1]} * two[1];
+  dst[0] = wide_mul(one[0], two[0]);
+  dst[1] = wide_mul(one[0], two[1]) + wide_mul(one[1], two[0]);
+  dst[2] = wide_mul(one[1], two[1]);
 }
 
 // Longer plus shorter, the shorter aligned at entry 0.
@@ -344,7 +343,7 @@ static void field_mul(field_t dst, const field_t a, const field_t b) {
 
   // Entry 4 of the middle term is always zero (a2 b2 - a2 b2); it is added
   // anyway so that the recombination reads as the polynomial identity.
-  int128_t h[9];
+  wide_t h[9];
   h[0] = p2[0];
   h[1] = p2[1];
   h[2] = p2[2];
@@ -367,10 +366,10 @@ static void field_mul(field_t dst, const field_t a, const field_t b) {
 static constexpr int64_t a24 = 121665;
 
 static void field_mul_a24(field_t dst, const field_t src) {
-  int128_t h[5];
+  wide_t h[5];
   X25519_UNROLL
   for (uint32_t i = 0; i < 5; i++) {
-    h[i] = int128_t{src[i]} * a24;
+    h[i] = wide_mul(src[i], a24);
   }
   field_carry(dst, h);
 }
@@ -474,23 +473,29 @@ static void decode_scalar(byte32_t dst, const byte32_t src) {
 // form, folding the carry out of limb 4 back as 19.
 static void decode_point(field_t dst, const byte32_t src) {
   const uint8_t *b = src;
-  int128_t h[5];
+  wide_t h[5];
 
-  h[0] = int64_t{b[0]} | int64_t{b[1]} << 8 | int64_t{b[2]} << 16 |
-         int64_t{b[3]} << 24 | int64_t{b[4]} << 32 | int64_t{b[5]} << 40 |
-         (int64_t{b[6]} << 48 & 0x7000000000000);
-  h[1] = int64_t{b[6]} >> 3 | int64_t{b[7]} << 5 | int64_t{b[8]} << 13 |
-         int64_t{b[9]} << 21 | int64_t{b[10]} << 29 | int64_t{b[11]} << 37 |
-         (int64_t{b[12]} << 45 & 0x7e00000000000);
-  h[2] = int64_t{b[12]} >> 6 | int64_t{b[13]} << 2 | int64_t{b[14]} << 10 |
-         int64_t{b[15]} << 18 | int64_t{b[16]} << 26 | int64_t{b[17]} << 34 |
-         int64_t{b[18]} << 42 | (int64_t{b[19]} << 50 & 0x4000000000000);
-  h[3] = int64_t{b[19]} >> 1 | int64_t{b[20]} << 7 | int64_t{b[21]} << 15 |
-         int64_t{b[22]} << 23 | int64_t{b[23]} << 31 | int64_t{b[24]} << 39 |
-         (int64_t{b[25]} << 47 & 0x7800000000000);
-  h[4] = int64_t{b[25]} >> 4 | int64_t{b[26]} << 4 | int64_t{b[27]} << 12 |
-         int64_t{b[28]} << 20 | int64_t{b[29]} << 28 | int64_t{b[30]} << 36 |
-         (int64_t{b[31]} << 44 & 0x7f00000000000);
+  h[0] = wide_from(int64_t{b[0]} | int64_t{b[1]} << 8 | int64_t{b[2]} << 16 |
+                   int64_t{b[3]} << 24 | int64_t{b[4]} << 32 |
+                   int64_t{b[5]} << 40 |
+                   (int64_t{b[6]} << 48 & 0x7000000000000));
+  h[1] = wide_from(int64_t{b[6]} >> 3 | int64_t{b[7]} << 5 |
+                   int64_t{b[8]} << 13 | int64_t{b[9]} << 21 |
+                   int64_t{b[10]} << 29 | int64_t{b[11]} << 37 |
+                   (int64_t{b[12]} << 45 & 0x7e00000000000));
+  h[2] = wide_from(int64_t{b[12]} >> 6 | int64_t{b[13]} << 2 |
+                   int64_t{b[14]} << 10 | int64_t{b[15]} << 18 |
+                   int64_t{b[16]} << 26 | int64_t{b[17]} << 34 |
+                   int64_t{b[18]} << 42 |
+                   (int64_t{b[19]} << 50 & 0x4000000000000));
+  h[3] = wide_from(int64_t{b[19]} >> 1 | int64_t{b[20]} << 7 |
+                   int64_t{b[21]} << 15 | int64_t{b[22]} << 23 |
+                   int64_t{b[23]} << 31 | int64_t{b[24]} << 39 |
+                   (int64_t{b[25]} << 47 & 0x7800000000000));
+  h[4] = wide_from(int64_t{b[25]} >> 4 | int64_t{b[26]} << 4 |
+                   int64_t{b[27]} << 12 | int64_t{b[28]} << 20 |
+                   int64_t{b[29]} << 28 | int64_t{b[30]} << 36 |
+                   (int64_t{b[31]} << 44 & 0x7f00000000000));
 
   // The chain of every multiplicative operation normalises the limbs:
   // each is below 2^51, so every carry is 0 or 1.
@@ -512,7 +517,7 @@ static void decode_point(field_t dst, const byte32_t src) {
 // v mod p.
 static void encode_point(byte32_t dst, field_t src) {
   int64_t q;
-  int128_t carry[5];
+  int64_t carry[5];
 
   q = (19 * src[4] + (int64_t{1} << 50)) >> 51;
   q = (src[0] + q) >> 51;
@@ -524,23 +529,23 @@ static void encode_point(byte32_t dst, field_t src) {
   src[0] += 19 * q;
 
   carry[0] = src[0] >> 51;
-  src[1] += static_cast<int64_t>(carry[0]);
-  src[0] -= static_cast<int64_t>(carry[0]) << 51;
+  src[1] += carry[0];
+  src[0] -= carry[0] << 51;
 
   carry[1] = src[1] >> 51;
-  src[2] += static_cast<int64_t>(carry[1]);
-  src[1] -= static_cast<int64_t>(carry[1]) << 51;
+  src[2] += carry[1];
+  src[1] -= carry[1] << 51;
 
   carry[2] = src[2] >> 51;
-  src[3] += static_cast<int64_t>(carry[2]);
-  src[2] -= static_cast<int64_t>(carry[2]) << 51;
+  src[3] += carry[2];
+  src[2] -= carry[2] << 51;
 
   carry[3] = src[3] >> 51;
-  src[4] += static_cast<int64_t>(carry[3]);
-  src[3] -= static_cast<int64_t>(carry[3]) << 51;
+  src[4] += carry[3];
+  src[3] -= carry[3] << 51;
 
   carry[4] = src[4] >> 51;
-  src[4] -= static_cast<int64_t>(carry[4]) << 51;
+  src[4] -= carry[4] << 51;
 
   const int64_t s0 = src[0], s1 = src[1], s2 = src[2], s3 = src[3],
                 s4 = src[4];
@@ -666,7 +671,8 @@ static void curve_scalar_mult(field_t dst, const byte32_t n, const field_t P) {
 // values that the Edwards doubling forms: the chain of every multiplicative
 // operation, from accumulators that are the limbs themselves.
 X25519_INLINE void field_normalise(field_t dst, const field_t src) {
-  int128_t h[5] = {src[0], src[1], src[2], src[3], src[4]};
+  wide_t h[5] = {wide_from(src[0]), wide_from(src[1]), wide_from(src[2]),
+                 wide_from(src[3]), wide_from(src[4])};
   field_carry(dst, h);
 }
 
