@@ -691,9 +691,11 @@ X25519_INLINE void field_normalise(field_t dst, const field_t src) {
 
 // All ones when a equals b, zero otherwise, for a and b below 2^32: from
 // arithmetic alone, since a comparison may be compiled into a branch.
+// x - 1 is negative exactly when x is 0, and the arithmetic shift spreads
+// its sign; signed, in 64 bits, it cannot wrap.
 X25519_INLINE int64_t mask_equal(uint32_t a, uint32_t b) {
-  const uint64_t x = uint64_t{a ^ b};
-  return -static_cast<int64_t>((x - 1) >> 63);
+  const int64_t x = int64_t{a ^ b};
+  return (x - 1) >> 63;
 }
 
 // The multiplication and the squaring are inlined, with everything they
