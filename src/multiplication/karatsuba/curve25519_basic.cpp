@@ -606,11 +606,11 @@ X25519_NOINLINE static void base_work(byte32_t q, const byte32_t n) {
 // measured:
 // - optimised builds with 128-bit integers reach about 2 KB: 12 KiB, some
 //   350 cycles;
-// - unoptimised ones reach 3.5 KB, 8 KB with UndefinedBehaviorSanitizer and
-//   up to 15.7 KB with coverage or UBSan's integer checks (Clang, -O0):
-//   24 KiB;
-// - the portable accumulators of 32-bit targets reach 21.3 KB (GCC for
-//   i686 at -O1, the fixed base): 32 KiB;
+// - unoptimised ones reach 3.7 KB (Clang 14 -O0, with coverage too) and
+//   7.6 KB with UndefinedBehaviorSanitizer's undefined and integer checks;
+//   other compiler versions have been seen to reach 15.7 KB there: 24 KiB;
+// - the portable accumulators of 32-bit targets reach 21.2 KB (GCC 12 for
+//   i686 at -O3, the fixed base; 20.8 KB at -O1): 32 KiB;
 // - AddressSanitizer keeps every array in memory between redzones, and its
 //   optimised builds reach 23 KB in the ladder and 45 KB in the fixed-base
 //   passes (Clang, -O2, with UndefinedBehaviorSanitizer too): 64 KiB.
