@@ -26,13 +26,22 @@ set(compiler_build_flags -std=c++20 -DNDEBUG -gdwarf-4 -Wall -Wextra -Wpedantic)
 if(X25519_WERROR)
   list(APPEND compiler_build_flags -Werror)
 endif()
+# The build's own choices of accumulator and scrub, so that these builds
+# check the library as configured.
+if(X25519_PORTABLE_WIDE)
+  list(APPEND compiler_build_flags -DX25519_PORTABLE_WIDE=1)
+endif()
+if(NOT "${X25519_STACK_SCRUB}" STREQUAL "")
+  list(APPEND compiler_build_flags -DX25519_STACK_SCRUB_SIZE=${X25519_STACK_SCRUB})
+endif()
 
 # compiler_build(<program> <compiler> <level> SOURCES <file>...
-#                [INCLUDES <dir>...] [DEPENDS <file>...])
+#                [INCLUDES <dir>...] [DEPENDS <file>...] [LINK_FLAGS <flag>...])
 # Compiles each source as its own object and links them into
 # <binary dir>/<program>; a target of the same name builds it with ALL.
+# <compiler> may be a list: a compiler and the flags that choose its target.
 function(compiler_build program compiler level)
-  cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "SOURCES;INCLUDES;DEPENDS")
+  cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "SOURCES;INCLUDES;DEPENDS;LINK_FLAGS")
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/${program}.objects)
   set(flags ${compiler_build_flags} -${level})
   foreach(include ${arg_INCLUDES})
@@ -48,7 +57,7 @@ function(compiler_build program compiler level)
   add_custom_command(
     OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${program}
     ${commands}
-    COMMAND ${compiler} ${objects} -o ${CMAKE_CURRENT_BINARY_DIR}/${program}
+    COMMAND ${compiler} ${objects} ${arg_LINK_FLAGS} -o ${CMAKE_CURRENT_BINARY_DIR}/${program}
     DEPENDS ${arg_SOURCES} ${arg_DEPENDS}
     COMMENT "Building ${program}"
     VERBATIM)

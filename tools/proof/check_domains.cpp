@@ -12,6 +12,7 @@
 // usage: check_domains [CASES]   (default 2000, seeded: the same each run)
 
 #include "../../src/multiplication/karatsuba/curve25519_basic.cpp"
+#include "../../tests/wide_values.h"
 #include "exponent_domain.h"
 #include "ladder_proofs.h"
 #include "polynomial_domain.h"
@@ -100,12 +101,16 @@ bool check_case(const operation &op) {
       field_normalise(mout, ma);
       generic::field_normalise<P>(out, a);
       break;
-    case kind::fold_carry:
-      field_fold(mh);
-      field_carry(mout, mh);
+    case kind::fold_carry: {
+      // The library's accumulators, whichever type they have.
+      wide_t wh[9];
+      wide_copy(wh, mh, 9);
+      field_fold(wh);
+      field_carry(mout, wh);
       generic::field_fold<P>(h);
       generic::field_carry<P>(out, h);
       break;
+    }
   }
   if (ctx.error) {
     printf("%s: the domain overflowed its capacity\n", op.name);

@@ -11,13 +11,20 @@
 // Only the three entry points at the end have external linkage; everything
 // else is private to this source, which the tests include directly.
 
+// Compiled into the DLL, the entry points are exported; compiled anywhere
+// else (the static library, a test that includes this source) they are
+// plain definitions, never imports.
+#if !defined(CURVE25519_BASIC_BUILD_DLL) && !defined(CURVE25519_BASIC_STATIC)
+#define CURVE25519_BASIC_STATIC 1
+#endif
+
 #include "curve25519_basic.h"
+#include "curve25519_compiler.h"
 #include "curve25519_edwards.h"
 #include "curve25519_field.h"
+#include "curve25519_wide.h"
 
 #include <string.h>
-
-__extension__ typedef __int128 int128_t;
 
 // The building blocks (carry chain, fold, Karatsuba blocks, addition,
 // subtraction, swap) are always inlined into the operations that call
@@ -43,21 +50,17 @@ __extension__ typedef __int128 int128_t;
 // calls. In an unoptimised build they stay calls, for the reason
 // EDWARDS_STEP gives.
 #if defined(__OPTIMIZE__)
-#define X25519_INLINE [[gnu::always_inline]] static inline
-#define X25519_FLATTEN [[gnu::flatten]] static inline
-#define X25519_CALLED [[gnu::flatten, gnu::noinline]] static
-#define X25519_OPERATION [[gnu::always_inline, gnu::flatten]] static inline
+#define X25519_INLINE X25519_ALWAYS_INLINE static inline
+#define X25519_FLATTEN X25519_FLATTEN_ATTRIBUTE static inline
+#define X25519_CALLED X25519_FLATTEN_ATTRIBUTE X25519_NOINLINE static
+#define X25519_OPERATION \
+  X25519_ALWAYS_INLINE X25519_FLATTEN_ATTRIBUTE static inline
 #else
 #define X25519_INLINE static inline
 #define X25519_FLATTEN static inline
 #define X25519_CALLED static
 #define X25519_OPERATION static inline
 #endif
-// Every loop over the five limbs is unrolled completely, whatever the
-// optimisation level: GCC otherwise keeps some of them as loops, or
-// vectorises them, and then holds the limbs in memory rather than in
-// registers (13% slower ladder steps at -O3, twice as slow at -O2).
-#define X25519_UNROLL _Pragma("GCC unroll 5")
 
 // ---------------------------------------------------------------------------
 // Wiping secrets
@@ -74,14 +77,24 @@ __extension__ typedef __int128 int128_t;
 // instructions of an X25519, for bytes the scrub clears anyway.
 //
 // A plain memset of a buffer that is never read again is a dead store, and
-// optimisers remove it. Here the memset is followed by an empty assembler
-// statement that takes the buffer's address and may read any memory, so the
-// compiler has to assume the zeros are read and must write them.
+// optimisers remove it. With GCC and Clang the memset is followed by an
+// empty assembler statement that takes the buffer's address and may read
+// any memory, so the compiler has to assume the zeros are read and must
+// write them. Compilers without GNU assembler statements (MSVC) call memset
+// through a volatile pointer instead: the compiler cannot know what that
+// call does with the buffer, so it must make it.
 
+#if defined(__GNUC__) || defined(__clang__)
 X25519_INLINE void secret_wipe_bytes(void *buffer, size_t size) {
   memset(buffer, 0, size);
   __asm__ __volatile__("" : : "r"(buffer) : "memory");
 }
+#else
+X25519_INLINE void secret_wipe_bytes(void *buffer, size_t size) {
+  void *(*volatile wipe)(void *, int, size_t) = memset;
+  wipe(buffer, 0, size);
+}
+#endif
 
 // Wipes each of the arrays or variables given, whole.
 template <typename... Buffers>
@@ -98,17 +111,21 @@ X25519_INLINE void secret_wipe(Buffers &...buffers) {
 // text calls are forwarded too, for the tests, which include this source.
 
 namespace {
-// The machine's arithmetic: 64-bit limbs and __int128 accumulators.
+// The machine's arithmetic: 64-bit limbs and the accumulators of
+// curve25519_wide.h, the compiler's 128-bit integer where it has one and a
+// pair of 64-bit words elsewhere, with the same values.
 struct machine {
   typedef int64_t limb;
   typedef uint64_t ulimb;
-  typedef int128_t wide;
+  typedef wide_t wide;
 
-  X25519_INLINE wide mul(limb x, limb y) { return wide{x} * y; }
-  X25519_INLINE wide widen(limb x) { return x; }
-  X25519_INLINE limb low(wide w) { return static_cast<limb>(w); }
-  X25519_INLINE wide shift(wide w, int32_t s) { return w >> s; }
-  X25519_INLINE wide scale(wide w, int32_t k) { return k * w; }
+  X25519_INLINE wide mul(limb x, limb y) { return wide_mul(x, y); }
+  X25519_INLINE wide widen(limb x) { return wide_from(x); }
+  X25519_INLINE limb low(wide w) { return wide_low(w); }
+  X25519_INLINE wide shift(wide w, int32_t s) {
+    return wide_shr(w, static_cast<uint32_t>(s));
+  }
+  X25519_INLINE wide scale(wide w, int32_t k) { return wide_mul_small(w, k); }
   // The low 51 bits of t sign-extended: a left shift by 13 and an
   // arithmetic right shift by 13, with no constant to hold in a register.
   X25519_INLINE limb centre(limb t) {
@@ -119,8 +136,8 @@ struct machine {
 
 typedef int64_t karatsuba_entry[3];
 typedef int64_t karatsuba_entry_small[2];
-typedef int128_t karatsuba_result[5];
-typedef int128_t karatsuba_result_small[3];
+typedef wide_t karatsuba_result[5];
+typedef wide_t karatsuba_result_small[3];
 
 X25519_INLINE void field_add(field_t dst, const field_t a, const field_t b) {
   generic::field_add<machine>(dst, a, b);
@@ -130,9 +147,9 @@ X25519_INLINE void field_sub(field_t dst, const field_t a, const field_t b) {
   generic::field_sub<machine>(dst, a, b);
 }
 
-[[maybe_unused]] X25519_INLINE void field_fold(int128_t h[9]) { generic::field_fold<machine>(h); }
+[[maybe_unused]] X25519_INLINE void field_fold(wide_t h[9]) { generic::field_fold<machine>(h); }
 
-X25519_INLINE void field_carry(field_t dst, int128_t h[5]) {
+X25519_INLINE void field_carry(field_t dst, wide_t h[5]) {
   generic::field_carry<machine>(dst, h);
 }
 
@@ -256,23 +273,29 @@ static void decode_scalar(byte32_t dst, const byte32_t src) {
 // form, folding the carry out of limb 4 back as 19.
 static void decode_point(field_t dst, const byte32_t src) {
   const uint8_t *b = src;
-  int128_t h[5];
+  wide_t h[5];
 
-  h[0] = int64_t{b[0]} | int64_t{b[1]} << 8 | int64_t{b[2]} << 16 |
-         int64_t{b[3]} << 24 | int64_t{b[4]} << 32 | int64_t{b[5]} << 40 |
-         (int64_t{b[6]} << 48 & 0x7000000000000);
-  h[1] = int64_t{b[6]} >> 3 | int64_t{b[7]} << 5 | int64_t{b[8]} << 13 |
-         int64_t{b[9]} << 21 | int64_t{b[10]} << 29 | int64_t{b[11]} << 37 |
-         (int64_t{b[12]} << 45 & 0x7e00000000000);
-  h[2] = int64_t{b[12]} >> 6 | int64_t{b[13]} << 2 | int64_t{b[14]} << 10 |
-         int64_t{b[15]} << 18 | int64_t{b[16]} << 26 | int64_t{b[17]} << 34 |
-         int64_t{b[18]} << 42 | (int64_t{b[19]} << 50 & 0x4000000000000);
-  h[3] = int64_t{b[19]} >> 1 | int64_t{b[20]} << 7 | int64_t{b[21]} << 15 |
-         int64_t{b[22]} << 23 | int64_t{b[23]} << 31 | int64_t{b[24]} << 39 |
-         (int64_t{b[25]} << 47 & 0x7800000000000);
-  h[4] = int64_t{b[25]} >> 4 | int64_t{b[26]} << 4 | int64_t{b[27]} << 12 |
-         int64_t{b[28]} << 20 | int64_t{b[29]} << 28 | int64_t{b[30]} << 36 |
-         (int64_t{b[31]} << 44 & 0x7f00000000000);
+  h[0] = wide_from(int64_t{b[0]} | int64_t{b[1]} << 8 | int64_t{b[2]} << 16 |
+                   int64_t{b[3]} << 24 | int64_t{b[4]} << 32 |
+                   int64_t{b[5]} << 40 |
+                   (int64_t{b[6]} << 48 & 0x7000000000000));
+  h[1] = wide_from(int64_t{b[6]} >> 3 | int64_t{b[7]} << 5 |
+                   int64_t{b[8]} << 13 | int64_t{b[9]} << 21 |
+                   int64_t{b[10]} << 29 | int64_t{b[11]} << 37 |
+                   (int64_t{b[12]} << 45 & 0x7e00000000000));
+  h[2] = wide_from(int64_t{b[12]} >> 6 | int64_t{b[13]} << 2 |
+                   int64_t{b[14]} << 10 | int64_t{b[15]} << 18 |
+                   int64_t{b[16]} << 26 | int64_t{b[17]} << 34 |
+                   int64_t{b[18]} << 42 |
+                   (int64_t{b[19]} << 50 & 0x4000000000000));
+  h[3] = wide_from(int64_t{b[19]} >> 1 | int64_t{b[20]} << 7 |
+                   int64_t{b[21]} << 15 | int64_t{b[22]} << 23 |
+                   int64_t{b[23]} << 31 | int64_t{b[24]} << 39 |
+                   (int64_t{b[25]} << 47 & 0x7800000000000));
+  h[4] = wide_from(int64_t{b[25]} >> 4 | int64_t{b[26]} << 4 |
+                   int64_t{b[27]} << 12 | int64_t{b[28]} << 20 |
+                   int64_t{b[29]} << 28 | int64_t{b[30]} << 36 |
+                   (int64_t{b[31]} << 44 & 0x7f00000000000));
 
   // The chain of every multiplicative operation normalises the limbs:
   // each is below 2^51, so every carry is 0 or 1.
@@ -294,7 +317,7 @@ static void decode_point(field_t dst, const byte32_t src) {
 // v mod p.
 static void encode_point(byte32_t dst, field_t src) {
   int64_t q;
-  int128_t carry[5];
+  int64_t carry[5];
 
   q = (19 * src[4] + (int64_t{1} << 50)) >> 51;
   q = (src[0] + q) >> 51;
@@ -306,23 +329,23 @@ static void encode_point(byte32_t dst, field_t src) {
   src[0] += 19 * q;
 
   carry[0] = src[0] >> 51;
-  src[1] += static_cast<int64_t>(carry[0]);
-  src[0] -= static_cast<int64_t>(carry[0]) << 51;
+  src[1] += carry[0];
+  src[0] -= carry[0] << 51;
 
   carry[1] = src[1] >> 51;
-  src[2] += static_cast<int64_t>(carry[1]);
-  src[1] -= static_cast<int64_t>(carry[1]) << 51;
+  src[2] += carry[1];
+  src[1] -= carry[1] << 51;
 
   carry[2] = src[2] >> 51;
-  src[3] += static_cast<int64_t>(carry[2]);
-  src[2] -= static_cast<int64_t>(carry[2]) << 51;
+  src[3] += carry[2];
+  src[2] -= carry[2] << 51;
 
   carry[3] = src[3] >> 51;
-  src[4] += static_cast<int64_t>(carry[3]);
-  src[3] -= static_cast<int64_t>(carry[3]) << 51;
+  src[4] += carry[3];
+  src[3] -= carry[3] << 51;
 
   carry[4] = src[4] >> 51;
-  src[4] -= static_cast<int64_t>(carry[4]) << 51;
+  src[4] -= carry[4] << 51;
 
   const int64_t s0 = src[0], s1 = src[1], s2 = src[2], s3 = src[3],
                 s4 = src[4];
@@ -419,9 +442,11 @@ static void curve_scalar_mult(field_t dst, const byte32_t n, const field_t P) {
 
 // All ones when a equals b, zero otherwise, for a and b below 2^32: from
 // arithmetic alone, since a comparison may be compiled into a branch.
+// x - 1 is negative exactly when x is 0, and the arithmetic shift spreads
+// its sign; signed, in 64 bits, it cannot wrap.
 X25519_INLINE int64_t mask_equal(uint32_t a, uint32_t b) {
-  const uint64_t x = uint64_t{a ^ b};
-  return -static_cast<int64_t>((x - 1) >> 63);
+  const int64_t x = int64_t{a ^ b};
+  return (x - 1) >> 63;
 }
 
 // The library's operations as curve25519_edwards.h calls them. In an
@@ -454,7 +479,7 @@ struct field_ops {
     field_normalise(dst, a);
   }
   // Not inlined into the flattened conversion: the chain stays one call.
-  [[gnu::noinline]] static void invert(field_t dst, const field_t a) {
+  X25519_NOINLINE static void invert(field_t dst, const field_t a) {
     field_invert(dst, a);
   }
   static void select(edwards_entry<field_ops> &t, uint32_t row, int32_t e);
@@ -478,15 +503,30 @@ alignas(16) static constexpr int64_t
 
 // Two limbs, for the scan of a row: one SSE2 register on x86-64, by the
 // vector extension of GCC and Clang. Neither compiler vectorises the scan
-// of its own once it is inlined into a pass.
+// of its own once it is inlined into a pass. Elsewhere, a pair of limbs
+// with the two operations the scan uses.
+#if defined(X25519_VECTOR_EXTENSION)
 typedef int64_t limb_pair __attribute__((vector_size(16)));
+#else
+struct limb_pair {
+  int64_t lane[2];
+};
+X25519_INLINE limb_pair operator&(limb_pair a, limb_pair b) {
+  return limb_pair{{a.lane[0] & b.lane[0], a.lane[1] & b.lane[1]}};
+}
+X25519_INLINE limb_pair &operator|=(limb_pair &a, limb_pair b) {
+  a.lane[0] |= b.lane[0];
+  a.lane[1] |= b.lane[1];
+  return a;
+}
+#endif
 
 // t = e 1024^row B for a digit e in [-16, 16]: every entry of the row is read
 // and the one wanted kept under a mask, so that no memory address depends on
 // e; for e = 0 none is kept and the mask of zero adds the neutral point
 // (1, 1, 0). A negative e then swaps y + x with y - x and negates 2dxy,
 // under a mask too.
-[[gnu::always_inline]] inline void field_ops::select(base_entry &t,
+X25519_ALWAYS_INLINE inline void field_ops::select(base_entry &t,
                                                      uint32_t row, int32_t e) {
   const int32_t negative = e >> 31;  // -1 or 0
   const uint32_t magnitude = static_cast<uint32_t>((e ^ negative) - negative);
@@ -531,7 +571,7 @@ static void curve_scalar_mult_base(field_t &dst, const byte32_t n) {
 // The whole computation of curve25519, in a frame of its own: it is never
 // inlined, so every byte of stack it uses, named or spilled, lies in the
 // range that stack_scrub clears once it has returned.
-[[gnu::noinline]] static void x25519_work(byte32_t dst, const byte32_t n,
+X25519_NOINLINE static void x25519_work(byte32_t dst, const byte32_t n,
                                           const byte32_t P) {
   byte32_t scalar;
   field_t base;
@@ -547,7 +587,7 @@ static void curve_scalar_mult_base(field_t &dst, const byte32_t n) {
 
 // The whole computation of crypto_scalarmult_base, in a frame of its own
 // as x25519_work's.
-[[gnu::noinline]] static void base_work(byte32_t q, const byte32_t n) {
+X25519_NOINLINE static void base_work(byte32_t q, const byte32_t n) {
   byte32_t scalar;
   field_t result;
 
@@ -559,15 +599,22 @@ static void curve_scalar_mult_base(field_t &dst, const byte32_t n) {
 }
 
 // How deep the scrub clears: at least as deep as the work of an entry point
-// reaches below the frame that calls it, in every build. Optimised builds
-// reach about 2 KB, unoptimised ones up to 3.5 KB, and 8 KB with
-// UndefinedBehaviorSanitizer (the fixed base, Clang, -O0): 12 KiB, some 350
-// cycles, half as much again as the deepest. AddressSanitizer keeps every
-// array in memory between redzones, and its optimised builds reach 23 KB in
-// the ladder and 45 KB in the fixed-base passes, whose field operations are
-// all inlined (Clang, -O2, with UndefinedBehaviorSanitizer too): 64 KiB
-// there. The residue test fails if the work ever reaches deeper than the
-// scrub.
+// reaches below the frame that calls it. The build may set it
+// (X25519_STACK_SCRUB_SIZE, the CMake cache variable X25519_STACK_SCRUB), 0
+// turning the scrub off; otherwise it follows the build, at about half as
+// much again as the deepest build of each kind that the residue test has
+// measured:
+// - optimised builds with 128-bit integers reach about 2 KB: 12 KiB, some
+//   350 cycles;
+// - unoptimised ones reach 3.7 KB (Clang 14 -O0, with coverage too) and
+//   7.6 KB with UndefinedBehaviorSanitizer's undefined and integer checks;
+//   other compiler versions have been seen to reach 15.7 KB there: 24 KiB;
+// - the portable accumulators of 32-bit targets reach 21.2 KB (GCC 12 for
+//   i686 at -O3, the fixed base; 20.8 KB at -O1): 32 KiB;
+// - AddressSanitizer keeps every array in memory between redzones, and its
+//   optimised builds reach 23 KB in the ladder and 45 KB in the fixed-base
+//   passes (Clang, -O2, with UndefinedBehaviorSanitizer too): 64 KiB.
+// The residue test fails wherever the work reaches deeper than the scrub.
 #if defined(__SANITIZE_ADDRESS__)
 #define X25519_ADDRESS_SANITIZER 1
 #elif defined(__has_feature)
@@ -575,8 +622,14 @@ static void curve_scalar_mult_base(field_t &dst, const byte32_t n) {
 #define X25519_ADDRESS_SANITIZER 1
 #endif
 #endif
-#if defined(X25519_ADDRESS_SANITIZER)
+#if defined(X25519_STACK_SCRUB_SIZE)
+static constexpr size_t stack_scrub_size = X25519_STACK_SCRUB_SIZE;
+#elif defined(X25519_ADDRESS_SANITIZER)
 static constexpr size_t stack_scrub_size = 65536;
+#elif !defined(X25519_NATIVE_WIDE)
+static constexpr size_t stack_scrub_size = 32768;
+#elif !defined(__OPTIMIZE__)
+static constexpr size_t stack_scrub_size = 24576;
 #else
 static constexpr size_t stack_scrub_size = 12288;
 #endif
@@ -585,10 +638,11 @@ static constexpr size_t stack_scrub_size = 12288;
 // that the work, called from the same frame, used before it. Without
 // instrumentation, so that AddressSanitizer puts no redzones around the
 // buffer, whose bytes the memset would then miss.
-[[gnu::noinline]] __attribute__((no_sanitize("address"))) static void
-stack_scrub() {
-  uint8_t stack[stack_scrub_size];
-  secret_wipe(stack);
+X25519_NOINLINE X25519_NO_SANITIZE_ADDRESS static void stack_scrub() {
+  if constexpr (stack_scrub_size > 0) {
+    uint8_t stack[stack_scrub_size > 0 ? stack_scrub_size : 1];
+    secret_wipe(stack);
+  }
 }
 
 extern "C" void curve25519(byte32_t dst, byte32_t n, byte32_t P) {

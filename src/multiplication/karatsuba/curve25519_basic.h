@@ -10,7 +10,8 @@
  *
  * The functions keep no state, allocate nothing and run in time that does
  * not depend on the scalar or the u-coordinate. Before they return they
- * clear the stack they used (some 12 KiB below the caller's frame), so that
+ * clear the stack they used (12 KiB below the caller's frame in an
+ * optimised build with 128-bit integers, more in others), so that
  * no secret outlives the call there. They may be called from any number of
  * threads at once.
  */
@@ -26,10 +27,22 @@
 #include <stdint.h>
 
 /*
- * The library is compiled with hidden visibility; this marks the entry
- * points as the only symbols that a shared build exports.
+ * The entry points are the only symbols that a shared build exports.
+ * On Windows a DLL exports what is marked dllexport while it is built, and
+ * its users import them: define CURVE25519_BASIC_STATIC to link the static
+ * library instead (the CMake target curve25519_basic_static does). Elsewhere
+ * the library is compiled with hidden visibility and this marks the entry
+ * points visible.
  */
-#if defined(__GNUC__)
+#if defined(_WIN32) || defined(__CYGWIN__)
+#if defined(CURVE25519_BASIC_STATIC)
+#define CURVE25519_BASIC_API
+#elif defined(CURVE25519_BASIC_BUILD_DLL)
+#define CURVE25519_BASIC_API __declspec(dllexport)
+#else
+#define CURVE25519_BASIC_API __declspec(dllimport)
+#endif
+#elif defined(__GNUC__)
 #define CURVE25519_BASIC_API __attribute__((visibility("default")))
 #else
 #define CURVE25519_BASIC_API

@@ -42,13 +42,15 @@
 #ifndef CURVE25519_FIELD_H
 #define CURVE25519_FIELD_H
 
+#include "curve25519_compiler.h"
+
 #include <stdint.h>
 
 // Building blocks are inlined into the operations that call them, so that
 // accumulators and limbs stay in registers. Unoptimised builds call them,
 // for the stack reason curve25519_basic.cpp gives.
 #if defined(__OPTIMIZE__)
-#define FIELD_BLOCK [[gnu::always_inline]] constexpr inline
+#define FIELD_BLOCK X25519_ALWAYS_INLINE constexpr inline
 #else
 #define FIELD_BLOCK constexpr inline
 #endif
@@ -56,7 +58,7 @@
 // optimisation level: GCC otherwise keeps some of them as loops, or
 // vectorises them, and then holds the limbs in memory rather than in
 // registers (13% slower ladder steps at -O3, twice as slow at -O2).
-#define FIELD_UNROLL _Pragma("GCC unroll 5")
+#define FIELD_UNROLL X25519_UNROLL
 
 namespace generic {
 
