@@ -12,7 +12,7 @@
 
 #include "../../src/multiplication/karatsuba/curve25519_edwards.h"
 #include "codec_model.h"
-#include "field_model.h"
+#include "field_ops.h"
 #include "interval.h"
 #include "ladder_model.h"
 

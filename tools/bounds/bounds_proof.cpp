@@ -46,9 +46,7 @@ struct bounds_hold {
 const char *const op_names[] = {
     "decode_point",  "field_add",
     "field_sub",     "field_square",
-    "karatsuba_mul", "karatsuba_mul_small",
-    "karatsuba_add_small", "karatsuba_add_result_small",
-    "karatsuba_sub_result", "field_mul",
+    "field_mul",
     "field_fold",    "field_carry",
     "field_mul_a24", "encode_point",
     "encode_point, limbs < 2^58",

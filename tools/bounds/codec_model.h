@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
-// Interval model of decode_point and encode_point of curve25519_basic.cpp.
+// Interval model of decode_point and encode_point of curve25519_basic.cpp:
+// the byte unpacking and the encoding; decoding's carry chain is the
+// generic field_carry (field_ops.h).
 #ifndef X25519_BOUNDS_CODEC_MODEL_H
 #define X25519_BOUNDS_CODEC_MODEL_H
 
-#include "field_model.h"
+#include "field_ops.h"
 #include "interval.h"
-#include "product_form.h"
 
 namespace bounds {
 

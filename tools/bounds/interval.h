@@ -31,11 +31,6 @@ enum class op : uint8_t {
   field_add,
   field_sub,
   field_square,
-  karatsuba_mul,
-  karatsuba_mul_small,
-  karatsuba_add_small,
-  karatsuba_add_result_small,
-  karatsuba_sub_result,
   field_mul,
   field_fold,
   field_carry,
@@ -118,6 +113,14 @@ struct call_memos {
   uint32_t next;
 };
 
+// The bounds of the 25 limb products of one multiplication. For a squaring
+// both operands are one value, so a_i a_i is a square and a_i a_j, a_j a_i
+// are one product, which the evaluation counts once with both coefficients.
+struct product_terms {
+  range term[5][5];
+  bool square;
+};
+
 struct failure {
   op where;
   check what;
@@ -142,6 +145,12 @@ struct ledger {
   range digits_seen = {0, 0};   // the digits the table is indexed by
   call_memos square_memo = {};
   call_memos mul_memo = {};
+  // The limb products of the multiplication being evaluated, for the
+  // product forms (interval_arith.h), valid while `multiplying`, and the
+  // last limb shift evaluated.
+  product_terms terms = {};
+  bool multiplying = false;
+  range last_shift = {0, 0};
 
   constexpr void fail(check what, range seen) {
     if (failure_count < kept) {
@@ -154,11 +163,11 @@ struct ledger {
       fail(what, r);
     }
   }
-  // Accounts for one intermediate of the library held in a type of width w;
-  // returns its bound for the next step.
-  constexpr range see(range r, width w) {
+  // Accounts for one intermediate of the library held in a type of width w,
+  // under the given row; returns its bound for the next step.
+  constexpr range see_in(op where, range r, width w) {
     const uint32_t slot = w == width::bits64 ? 0 : 1;
-    const uint32_t row = static_cast<uint32_t>(current);
+    const uint32_t row = static_cast<uint32_t>(where);
     const int128_t m = magnitude(r);
     if (row < static_cast<uint32_t>(op::count) && m > widest[row][slot]) {
       widest[row][slot] = m;
@@ -168,6 +177,8 @@ struct ledger {
     }
     return r;
   }
+  // The same under the row of the current scope.
+  constexpr range see(range r, width w) { return see_in(current, r, w); }
 };
 
 // Marks the library function whose intermediates follow, for one scope.

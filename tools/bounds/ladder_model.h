@@ -6,7 +6,7 @@
 #define X25519_BOUNDS_LADDER_MODEL_H
 
 #include "codec_model.h"
-#include "field_model.h"
+#include "field_ops.h"
 #include "interval.h"
 
 namespace bounds {

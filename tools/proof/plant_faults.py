@@ -89,6 +89,14 @@ FAULTS = [
      "0x133d2e0c21a34,", "0x133d2e0c21a35,"),
     ("table: a 2dxy limb in row 20 off by one", TABLE,
      "0x3e761555f0f15,", "0x3e761555f0f16,"),
+    # The two below keep every value and break only a range: the value
+    # proofs pass them, the no-overflow proof must not.
+    ("mul_a24 multiplies in 64 bits (overflows)", FIELD,
+     "h[i] = A::mul(src[i], limb<A>(a24));",
+     "h[i] = A::widen(src[i] * limb<A>(a24));"),
+    ("ladder step adds x_2 into A and takes it out", FIELD,
+     "  f.add(A, x_2, z_2);\n",
+     "  f.add(A, x_2, z_2);\n  f.add(A, A, x_2);\n  f.sub(A, A, x_2);\n"),
     ("subtraction adds its last limb", FIELD,
      "dst[i] = a[i] - b[i];\n  }\n}\n\n// -----",
      "dst[i] = a[i] - (i == 4 ? -b[i] : b[i]);\n  }\n}\n\n// -----"),
