@@ -9,7 +9,26 @@
 # command that calls its compiler directly with explicit flags, whichever
 # compiler CMake was configured with.
 
-find_program(X25519_GXX g++)
+# A cross build checks the target's programs: its GCC is the one the
+# toolchain file names, Clang compiles for the same triple, both against
+# the target's root, and every program runs through the emulator.
+set(compiler_build_gcc_flags)
+set(compiler_build_clang_flags)
+set(compiler_build_link_flags)
+set(compiler_build_emulator ${CMAKE_CROSSCOMPILING_EMULATOR})
+if(CMAKE_CROSSCOMPILING)
+  set(X25519_GXX ${CMAKE_CXX_COMPILER})
+  string(REGEX REPLACE "-g\\+\\+(-posix)?$" "" compiler_build_triple ${CMAKE_CXX_COMPILER})
+  get_filename_component(compiler_build_triple ${compiler_build_triple} NAME)
+  list(APPEND compiler_build_clang_flags --target=${compiler_build_triple})
+  if(CMAKE_SYSROOT)
+    list(APPEND compiler_build_gcc_flags --sysroot=${CMAKE_SYSROOT})
+    list(APPEND compiler_build_clang_flags --sysroot=${CMAKE_SYSROOT})
+  endif()
+  separate_arguments(compiler_build_link_flags UNIX_COMMAND "${CMAKE_EXE_LINKER_FLAGS_INIT}")
+else()
+  find_program(X25519_GXX g++)
+endif()
 find_program(X25519_CLANGXX clang++)
 foreach(compiler X25519_GXX X25519_CLANGXX)
   if(NOT ${compiler})
@@ -34,7 +53,12 @@ endif()
 function(compiler_build program compiler level)
   cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "SOURCES;INCLUDES;DEPENDS")
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/${program}.objects)
-  set(flags ${compiler_build_flags} -${level})
+  if(compiler STREQUAL X25519_CLANGXX OR compiler STREQUAL "${X25519_CLANGXX}")
+    set(target_flags ${compiler_build_clang_flags})
+  else()
+    set(target_flags ${compiler_build_gcc_flags})
+  endif()
+  set(flags ${compiler_build_flags} ${target_flags} -${level})
   foreach(include ${arg_INCLUDES})
     list(APPEND flags -I${include})
   endforeach()
@@ -48,7 +72,8 @@ function(compiler_build program compiler level)
   add_custom_command(
     OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${program}
     ${commands}
-    COMMAND ${compiler} ${objects} -o ${CMAKE_CURRENT_BINARY_DIR}/${program}
+    COMMAND ${compiler} ${target_flags} ${compiler_build_link_flags} ${objects}
+            -o ${CMAKE_CURRENT_BINARY_DIR}/${program}
     DEPENDS ${arg_SOURCES} ${arg_DEPENDS}
     COMMENT "Building ${program}"
     VERBATIM)
