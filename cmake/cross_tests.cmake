@@ -65,6 +65,7 @@ else()
 endif()
 
 add_subdirectory(tools/base_table)
+add_subdirectory(tests/scan)
 
 cross_not_run("fuzzing" "libFuzzer is the host's")
 cross_not_run("bounds proof" "a property of the source, proved by the host build")
