@@ -47,16 +47,20 @@ if(X25519_WERROR)
 endif()
 
 # compiler_build(<program> <compiler> <level> SOURCES <file>...
+#                [SHARED <file>...] [FLAGS <flag>...]
 #                [INCLUDES <dir>...] [DEPENDS <file>...])
 # Compiles each source as its own object and links them into
 # <binary dir>/<program>; a target of the same name builds it with ALL.
+# The SHARED sources are compiled with -fPIC into a shared object,
+# lib<program>.so beside the program, which the program loads through its
+# run path. FLAGS are added to every compile and link.
 function(compiler_build program compiler level)
-  cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "SOURCES;INCLUDES;DEPENDS")
+  cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "SOURCES;SHARED;FLAGS;INCLUDES;DEPENDS")
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/${program}.objects)
   if(compiler STREQUAL X25519_CLANGXX OR compiler STREQUAL "${X25519_CLANGXX}")
-    set(target_flags ${compiler_build_clang_flags})
+    set(target_flags ${compiler_build_clang_flags} ${arg_FLAGS})
   else()
-    set(target_flags ${compiler_build_gcc_flags})
+    set(target_flags ${compiler_build_gcc_flags} ${arg_FLAGS})
   endif()
   set(flags ${compiler_build_flags} ${target_flags} -${level})
   foreach(include ${arg_INCLUDES})
@@ -69,15 +73,28 @@ function(compiler_build program compiler level)
     list(APPEND commands COMMAND ${compiler} ${flags} -c ${source} -o ${dir}/${stem}.o)
     list(APPEND objects ${dir}/${stem}.o)
   endforeach()
+  set(shared_objects)
+  foreach(source ${arg_SHARED})
+    get_filename_component(stem ${source} NAME_WE)
+    list(APPEND commands COMMAND ${compiler} ${flags} -fPIC -c ${source} -o ${dir}/${stem}.pic.o)
+    list(APPEND shared_objects ${dir}/${stem}.pic.o)
+  endforeach()
+  set(outputs ${CMAKE_CURRENT_BINARY_DIR}/${program})
+  if(shared_objects)
+    set(library ${CMAKE_CURRENT_BINARY_DIR}/lib${program}.so)
+    list(APPEND commands COMMAND ${compiler} ${target_flags} -shared ${shared_objects} -o ${library})
+    list(APPEND objects ${library} -Wl,-rpath,${CMAKE_CURRENT_BINARY_DIR})
+    list(APPEND outputs ${library})
+  endif()
   add_custom_command(
-    OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${program}
+    OUTPUT ${outputs}
     ${commands}
     COMMAND ${compiler} ${target_flags} ${compiler_build_link_flags} ${objects}
             -o ${CMAKE_CURRENT_BINARY_DIR}/${program}
-    DEPENDS ${arg_SOURCES} ${arg_DEPENDS}
+    DEPENDS ${arg_SOURCES} ${arg_SHARED} ${arg_DEPENDS}
     COMMENT "Building ${program}"
     VERBATIM)
-  add_custom_target(${program} ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/${program})
+  add_custom_target(${program} ALL DEPENDS ${outputs})
 endfunction()
 
 # compiler_builds_each(<function>): calls <function>(<suffix> <compiler>
