@@ -33,7 +33,9 @@ add_subdirectory(tests/exact)
 option(X25519_CONSTTIME "Build and register the constant-time check" ON)
 
 find_package(nlohmann_json 3 CONFIG QUIET)
-if(nlohmann_json_FOUND)
+if(X25519_NO_EXCEPTIONS)
+  cross_not_run("Wycheproof, million-fold iteration" "the JSON reader needs C++ exceptions")
+elseif(nlohmann_json_FOUND)
   # The million-fold iteration takes hours under an emulator.
   if(CMAKE_CROSSCOMPILING_EMULATOR)
     set(X25519_SLOW_TESTS OFF)
