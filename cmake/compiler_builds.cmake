@@ -45,6 +45,14 @@ set(compiler_build_flags -std=c++20 -DNDEBUG -gdwarf-4 -Wall -Wextra -Wpedantic)
 if(X25519_WERROR)
   list(APPEND compiler_build_flags -Werror)
 endif()
+# The build's own choices of accumulator and scrub, so that these builds
+# check the library as configured.
+if(X25519_PORTABLE_WIDE)
+  list(APPEND compiler_build_flags -DX25519_PORTABLE_WIDE=1)
+endif()
+if(NOT "${X25519_STACK_SCRUB}" STREQUAL "")
+  list(APPEND compiler_build_flags -DX25519_STACK_SCRUB_SIZE=${X25519_STACK_SCRUB})
+endif()
 
 # compiler_build(<program> <compiler> <level> SOURCES <file>...
 #                [SHARED <file>...] [FLAGS <flag>...]

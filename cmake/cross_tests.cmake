@@ -27,6 +27,10 @@ endif()
 
 add_subdirectory(examples)
 add_subdirectory(tests/exact)
+add_subdirectory(tests/wide)
+if(NOT TARGET test_wide)
+  cross_not_run("portable accumulator against __int128" "the target's compiler has no 128-bit integer")
+endif()
 
 # The per-level builds of the residue check, and on x86 of the constant-time
 # check, by the target's GCC and Clang (cmake/compiler_builds.cmake).

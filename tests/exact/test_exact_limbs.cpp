@@ -13,6 +13,7 @@
 
 #include "../../src/multiplication/karatsuba/curve25519_basic.cpp"
 #include "frozen_curve25519.inc"
+#include "../wide_values.h"
 
 #include <inttypes.h>
 #include <initializer_list>
@@ -194,15 +195,18 @@ void report(const run_t &run, const char *op, uint32_t cases,
 void check_field_fold(run_t &run, rng_t &rng) {
   const uint32_t before = run.failures;
   for (uint32_t c = 0; c < run.cases; c++) {
-    int128_t h[9], frozen_h[9], input[9];
+    int128_t folded[9], frozen_h[9], input[9];
+    wide_t h[9];
     for (uint32_t k = 0; k < 9; k++) {
       input[k] = rng_wide(rng, 108);
     }
-    memcpy(h, input, sizeof(h));
-    memcpy(frozen_h, input, sizeof(h));
+    wide_copy(h, input, 9);
+    memcpy(frozen_h, input, sizeof(frozen_h));
     field_fold(h);
+    native_copy(folded, h, 9);
     frozen::field_fold(frozen_h);
-    if (!same(run, "field_fold", c, frozen_h, h, sizeof(h), {OPND(input)})) {
+    if (!same(run, "field_fold", c, frozen_h, folded, sizeof(folded),
+              {OPND(input)})) {
       break;
     }
   }
@@ -246,11 +250,12 @@ void fill_carry_input(rng_t &rng, uint32_t c, int128_t h[5]) {
 void check_field_carry(run_t &run, rng_t &rng) {
   const uint32_t before = run.failures;
   for (uint32_t c = 0; c < run.cases; c++) {
-    int128_t input[5], h[5], frozen_h[5];
+    int128_t input[5], frozen_h[5];
+    wide_t h[5];
     field_t actual, expected;
     fill_carry_input(rng, c, input);
-    memcpy(h, input, sizeof(h));
-    memcpy(frozen_h, input, sizeof(h));
+    wide_copy(h, input, 5);
+    memcpy(frozen_h, input, sizeof(frozen_h));
     field_carry(actual, h);
     frozen::field_carry(expected, frozen_h);
     if (!same(run, "field_carry", c, expected, actual, sizeof(field_t),
@@ -276,21 +281,27 @@ void check_karatsuba(run_t &run, rng_t &rng) {
   for (uint32_t c = 0; c < run.cases; c++) {
     karatsuba_entry one, two;
     karatsuba_entry_small one_small, two_small;
-    karatsuba_result r1, r2, rr1, rr2;
-    karatsuba_result_small rs1, rs2;
+    // The library's results (wide_t), the frozen ones (the compiler's
+    // 128-bit integer) and the library's converted for the comparison.
+    karatsuba_result r1, rr1, w1, w2;
+    karatsuba_result_small rs1, ws2;
+    frozen::karatsuba_result r2, rr2, f1, n1;
+    frozen::karatsuba_result_small rs2, ns1;
     rng_entry(rng, one, 3);
     rng_entry(rng, two, 3);
     rng_entry(rng, one_small, 2);
     rng_entry(rng, two_small, 2);
 
     karatsuba_mul(r1, one, two);
+    native_copy(n1, r1, 5);
     frozen::karatsuba_mul(r2, one, two);
-    if (!same(run, "karatsuba_mul", c, r2, r1, sizeof(r1), {OPND(one), OPND(two)})) {
+    if (!same(run, "karatsuba_mul", c, r2, n1, sizeof(n1), {OPND(one), OPND(two)})) {
       break;
     }
     karatsuba_mul_small(rs1, one_small, two_small);
+    native_copy(ns1, rs1, 3);
     frozen::karatsuba_mul_small(rs2, one_small, two_small);
-    if (!same(run, "karatsuba_mul_small", c, rs2, rs1, sizeof(rs1),
+    if (!same(run, "karatsuba_mul_small", c, rs2, ns1, sizeof(ns1),
               {OPND(one_small), OPND(two_small)})) {
       break;
     }
@@ -308,17 +319,22 @@ void check_karatsuba(run_t &run, rng_t &rng) {
       break;
     }
 
-    karatsuba_add_result_small(rr1, r2, rs2);
+    wide_copy(w2, r2, 5);
+    wide_copy(ws2, rs2, 3);
+    karatsuba_add_result_small(rr1, w2, ws2);
+    native_copy(n1, rr1, 5);
     frozen::karatsuba_add_result_small(rr2, r2, rs2);
-    if (!same(run, "karatsuba_add_result_small", c, rr2, rr1, sizeof(rr1),
+    if (!same(run, "karatsuba_add_result_small", c, rr2, n1, sizeof(n1),
               {OPND(r2), OPND(rs2)})) {
       break;
     }
-    frozen::karatsuba_mul(r1, two, one);
-    karatsuba_sub_result(rr1, r1, r2);
-    frozen::karatsuba_sub_result(rr2, r1, r2);
-    if (!same(run, "karatsuba_sub_result", c, rr2, rr1, sizeof(rr1),
-              {OPND(r1), OPND(r2)})) {
+    frozen::karatsuba_mul(f1, two, one);
+    wide_copy(w1, f1, 5);
+    karatsuba_sub_result(rr1, w1, w2);
+    native_copy(n1, rr1, 5);
+    frozen::karatsuba_sub_result(rr2, f1, r2);
+    if (!same(run, "karatsuba_sub_result", c, rr2, n1, sizeof(n1),
+              {OPND(f1), OPND(r2)})) {
       break;
     }
   }

@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "../wide_values.h"
 #include "field_ranges.h"
 #include "model_check.h"
 #include "x25519_model.h"
@@ -245,10 +246,11 @@ bool check_encode_point_contract(model_random &random, std::string *inputs,
 
 bool check_field_carry(model_random &random, std::string *inputs,
                        std::string *problem) {
-  int128_t original[5], h[5];
+  int128_t original[5];
+  wide_t h[5];
   field_t dst;
   model_draw_limbs(random, folded_range, original, 5);
-  memcpy(h, original, sizeof h);
+  wide_copy(h, original, 5);
   model_number expected;
   model_wide_value(expected.value, original, 5);
   field_carry(dst, h);
@@ -261,10 +263,11 @@ bool check_field_carry(model_random &random, std::string *inputs,
 
 bool check_field_fold_carry(model_random &random, std::string *inputs,
                             std::string *problem) {
-  int128_t original[9], h[9];
+  int128_t original[9];
+  wide_t h[9];
   field_t dst;
   model_draw_limbs(random, product_range, original, 9);
-  memcpy(h, original, sizeof h);
+  wide_copy(h, original, 9);
   model_number expected;
   model_wide_value(expected.value, original, 9);
   field_fold(h);

@@ -11,7 +11,15 @@
 // Only the three entry points at the end have external linkage; everything
 // else is private to this source, which the tests include directly.
 
+// Compiled into the DLL, the entry points are exported; compiled anywhere
+// else (the static library, a test that includes this source) they are
+// plain definitions, never imports.
+#if !defined(CURVE25519_BASIC_BUILD_DLL) && !defined(CURVE25519_BASIC_STATIC)
+#define CURVE25519_BASIC_STATIC 1
+#endif
+
 #include "curve25519_basic.h"
+#include "curve25519_compiler.h"
 #include "curve25519_edwards.h"
 #include "curve25519_wide.h"
 
@@ -32,17 +40,12 @@
 // these builds call the operations instead. The limbs are the same either
 // way.
 #if defined(__OPTIMIZE__)
-#define X25519_INLINE [[gnu::always_inline]] static inline
-#define X25519_FLATTEN [[gnu::flatten]] static inline
+#define X25519_INLINE X25519_ALWAYS_INLINE static inline
+#define X25519_FLATTEN X25519_FLATTEN_ATTRIBUTE static inline
 #else
 #define X25519_INLINE static inline
 #define X25519_FLATTEN static inline
 #endif
-// Every loop over the five limbs is unrolled completely, whatever the
-// optimisation level: GCC otherwise keeps some of them as loops, or
-// vectorises them, and then holds the limbs in memory rather than in
-// registers (13% slower ladder steps at -O3, twice as slow at -O2).
-#define X25519_UNROLL _Pragma("GCC unroll 5")
 
 // ---------------------------------------------------------------------------
 // Wiping secrets
@@ -59,14 +62,24 @@
 // instructions of an X25519, for bytes the scrub clears anyway.
 //
 // A plain memset of a buffer that is never read again is a dead store, and
-// optimisers remove it. Here the memset is followed by an empty assembler
-// statement that takes the buffer's address and may read any memory, so the
-// compiler has to assume the zeros are read and must write them.
+// optimisers remove it. With GCC and Clang the memset is followed by an
+// empty assembler statement that takes the buffer's address and may read
+// any memory, so the compiler has to assume the zeros are read and must
+// write them. Compilers without GNU assembler statements (MSVC) call memset
+// through a volatile pointer instead: the compiler cannot know what that
+// call does with the buffer, so it must make it.
 
+#if defined(__GNUC__) || defined(__clang__)
 X25519_INLINE void secret_wipe_bytes(void *buffer, size_t size) {
   memset(buffer, 0, size);
   __asm__ __volatile__("" : : "r"(buffer) : "memory");
 }
+#else
+X25519_INLINE void secret_wipe_bytes(void *buffer, size_t size) {
+  void *(*volatile wipe)(void *, int, size_t) = memset;
+  wipe(buffer, 0, size);
+}
+#endif
 
 // Wipes each of the arrays or variables given, whole.
 template <typename... Buffers>
@@ -688,7 +701,8 @@ X25519_INLINE int64_t mask_equal(uint32_t a, uint32_t b) {
 // pass reaches only one level of calls. In an unoptimised build they stay
 // calls, for the reason EDWARDS_STEP gives.
 #if defined(__OPTIMIZE__)
-#define X25519_OPERATION [[gnu::always_inline, gnu::flatten]] static inline
+#define X25519_OPERATION \
+  X25519_ALWAYS_INLINE X25519_FLATTEN_ATTRIBUTE static inline
 #else
 #define X25519_OPERATION static inline
 #endif
@@ -723,7 +737,7 @@ struct field_ops {
     field_normalise(dst, a);
   }
   // Not inlined into the flattened conversion: the chain stays one call.
-  [[gnu::noinline]] static void invert(field_t dst, const field_t a) {
+  X25519_NOINLINE static void invert(field_t dst, const field_t a) {
     field_invert(dst, a);
   }
   static void select(edwards_entry<field_ops> &t, uint32_t row, int32_t e);
@@ -747,15 +761,30 @@ alignas(16) static constexpr int64_t
 
 // Two limbs, for the scan of a row: one SSE2 register on x86-64, by the
 // vector extension of GCC and Clang. Neither compiler vectorises the scan
-// of its own once it is inlined into a pass.
+// of its own once it is inlined into a pass. Elsewhere, a pair of limbs
+// with the two operations the scan uses.
+#if defined(X25519_VECTOR_EXTENSION)
 typedef int64_t limb_pair __attribute__((vector_size(16)));
+#else
+struct limb_pair {
+  int64_t lane[2];
+};
+X25519_INLINE limb_pair operator&(limb_pair a, limb_pair b) {
+  return limb_pair{{a.lane[0] & b.lane[0], a.lane[1] & b.lane[1]}};
+}
+X25519_INLINE limb_pair &operator|=(limb_pair &a, limb_pair b) {
+  a.lane[0] |= b.lane[0];
+  a.lane[1] |= b.lane[1];
+  return a;
+}
+#endif
 
 // t = e 1024^row B for a digit e in [-16, 16]: every entry of the row is read
 // and the one wanted kept under a mask, so that no memory address depends on
 // e; for e = 0 none is kept and the mask of zero adds the neutral point
 // (1, 1, 0). A negative e then swaps y + x with y - x and negates 2dxy,
 // under a mask too.
-[[gnu::always_inline]] inline void field_ops::select(base_entry &t,
+X25519_ALWAYS_INLINE inline void field_ops::select(base_entry &t,
                                                      uint32_t row, int32_t e) {
   const int32_t negative = e >> 31;  // -1 or 0
   const uint32_t magnitude = static_cast<uint32_t>((e ^ negative) - negative);
@@ -800,7 +829,7 @@ static void curve_scalar_mult_base(field_t &dst, const byte32_t n) {
 // The whole computation of curve25519, in a frame of its own: it is never
 // inlined, so every byte of stack it uses, named or spilled, lies in the
 // range that stack_scrub clears once it has returned.
-[[gnu::noinline]] static void x25519_work(byte32_t dst, const byte32_t n,
+X25519_NOINLINE static void x25519_work(byte32_t dst, const byte32_t n,
                                           const byte32_t P) {
   byte32_t scalar;
   field_t base;
@@ -816,7 +845,7 @@ static void curve_scalar_mult_base(field_t &dst, const byte32_t n) {
 
 // The whole computation of crypto_scalarmult_base, in a frame of its own
 // as x25519_work's.
-[[gnu::noinline]] static void base_work(byte32_t q, const byte32_t n) {
+X25519_NOINLINE static void base_work(byte32_t q, const byte32_t n) {
   byte32_t scalar;
   field_t result;
 
@@ -828,15 +857,22 @@ static void curve_scalar_mult_base(field_t &dst, const byte32_t n) {
 }
 
 // How deep the scrub clears: at least as deep as the work of an entry point
-// reaches below the frame that calls it, in every build. Optimised builds
-// reach about 2 KB, unoptimised ones up to 3.5 KB, and 8 KB with
-// UndefinedBehaviorSanitizer (the fixed base, Clang, -O0): 12 KiB, some 350
-// cycles, half as much again as the deepest. AddressSanitizer keeps every
-// array in memory between redzones, and its optimised builds reach 23 KB in
-// the ladder and 45 KB in the fixed-base passes, whose field operations are
-// all inlined (Clang, -O2, with UndefinedBehaviorSanitizer too): 64 KiB
-// there. The residue test fails if the work ever reaches deeper than the
-// scrub.
+// reaches below the frame that calls it. The build may set it
+// (X25519_STACK_SCRUB_SIZE, the CMake cache variable X25519_STACK_SCRUB), 0
+// turning the scrub off; otherwise it follows the build, at about half as
+// much again as the deepest build of each kind that the residue test has
+// measured:
+// - optimised builds with 128-bit integers reach about 2 KB: 12 KiB, some
+//   350 cycles;
+// - unoptimised ones reach 3.5 KB, 8 KB with UndefinedBehaviorSanitizer and
+//   up to 15.7 KB with coverage or UBSan's integer checks (Clang, -O0):
+//   24 KiB;
+// - the portable accumulators of 32-bit targets reach 21.3 KB (GCC for
+//   i686 at -O1, the fixed base): 32 KiB;
+// - AddressSanitizer keeps every array in memory between redzones, and its
+//   optimised builds reach 23 KB in the ladder and 45 KB in the fixed-base
+//   passes (Clang, -O2, with UndefinedBehaviorSanitizer too): 64 KiB.
+// The residue test fails wherever the work reaches deeper than the scrub.
 #if defined(__SANITIZE_ADDRESS__)
 #define X25519_ADDRESS_SANITIZER 1
 #elif defined(__has_feature)
@@ -844,8 +880,14 @@ static void curve_scalar_mult_base(field_t &dst, const byte32_t n) {
 #define X25519_ADDRESS_SANITIZER 1
 #endif
 #endif
-#if defined(X25519_ADDRESS_SANITIZER)
+#if defined(X25519_STACK_SCRUB_SIZE)
+static constexpr size_t stack_scrub_size = X25519_STACK_SCRUB_SIZE;
+#elif defined(X25519_ADDRESS_SANITIZER)
 static constexpr size_t stack_scrub_size = 65536;
+#elif !defined(X25519_NATIVE_WIDE)
+static constexpr size_t stack_scrub_size = 32768;
+#elif !defined(__OPTIMIZE__)
+static constexpr size_t stack_scrub_size = 24576;
 #else
 static constexpr size_t stack_scrub_size = 12288;
 #endif
@@ -854,10 +896,11 @@ static constexpr size_t stack_scrub_size = 12288;
 // that the work, called from the same frame, used before it. Without
 // instrumentation, so that AddressSanitizer puts no redzones around the
 // buffer, whose bytes the memset would then miss.
-[[gnu::noinline]] __attribute__((no_sanitize("address"))) static void
-stack_scrub() {
-  uint8_t stack[stack_scrub_size];
-  secret_wipe(stack);
+X25519_NOINLINE X25519_NO_SANITIZE_ADDRESS static void stack_scrub() {
+  if constexpr (stack_scrub_size > 0) {
+    uint8_t stack[stack_scrub_size > 0 ? stack_scrub_size : 1];
+    secret_wipe(stack);
+  }
 }
 
 extern "C" void curve25519(byte32_t dst, byte32_t n, byte32_t P) {

@@ -26,10 +26,22 @@
 #include <stdint.h>
 
 /*
- * The library is compiled with hidden visibility; this marks the three entry
- * points as the only symbols that a shared build exports.
+ * The three entry points are the only symbols that a shared build exports.
+ * On Windows a DLL exports what is marked dllexport while it is built, and
+ * its users import them: define CURVE25519_BASIC_STATIC to link the static
+ * library instead (the CMake target curve25519_basic_static does). Elsewhere
+ * the library is compiled with hidden visibility and this marks the entry
+ * points visible.
  */
-#if defined(__GNUC__)
+#if defined(_WIN32) || defined(__CYGWIN__)
+#if defined(CURVE25519_BASIC_STATIC)
+#define CURVE25519_BASIC_API
+#elif defined(CURVE25519_BASIC_BUILD_DLL)
+#define CURVE25519_BASIC_API __declspec(dllexport)
+#else
+#define CURVE25519_BASIC_API __declspec(dllimport)
+#endif
+#elif defined(__GNUC__)
 #define CURVE25519_BASIC_API __attribute__((visibility("default")))
 #else
 #define CURVE25519_BASIC_API

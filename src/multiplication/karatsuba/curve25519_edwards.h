@@ -39,6 +39,8 @@
 #ifndef CURVE25519_EDWARDS_H
 #define CURVE25519_EDWARDS_H
 
+#include "curve25519_compiler.h"
+
 #include <stdint.h>
 
 // Each pass and each doubling is compiled once as one block of straight-line
@@ -46,9 +48,9 @@
 // an unoptimised build, which gains no speed from it: there every inlined
 // operation keeps a stack frame of its own, and a pass would need 12 KB.
 #if defined(__OPTIMIZE__)
-#define EDWARDS_STEP [[gnu::flatten, gnu::noinline]]
+#define EDWARDS_STEP X25519_FLATTEN_ATTRIBUTE X25519_NOINLINE
 #else
-#define EDWARDS_STEP [[gnu::noinline]]
+#define EDWARDS_STEP X25519_NOINLINE
 #endif
 
 // Bits per digit. 51 windows of 5 bits cover bits 0 to 254; the last of

@@ -8,6 +8,7 @@
 
 #include "../curve25519_basic.cpp"
 #include "rfc7748_vectors.h"
+#include "wide_values.h"
 
 #include <setjmp.h>
 #include <stdarg.h>
@@ -45,35 +46,36 @@ const field_t wide_operands[] = {
 
 void test_field_carry_rounding(void **state) {
   (void)state;
+  const wide_t zero = wide_from(0);
   struct {
-    int128_t h[5];
+    wide_t h[5];
     field_t expected;
   } cases[] = {
-      {{0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}},
-      {{121665, 0, 0, 0, 0}, {121665, 0, 0, 0, 0}},
-      {{two50, 0, 0, 0, 0}, {-two50, 1, 0, 0, 0}},  // a half rounds up
-      {{-two50, 0, 0, 0, 0}, {-two50, 0, 0, 0, 0}},
-      {{0, two50, 0, 0, 0}, {0, -two50, 1, 0, 0}},
-      {{0, 0, two50, 0, 0}, {0, 0, -two50, 1, 0}},
-      {{0, 0, 0, two50, 0}, {0, 0, 0, -two50, 1}},
+      {{zero, zero, zero, zero, zero}, {0, 0, 0, 0, 0}},
+      {{wide_from(121665), zero, zero, zero, zero}, {121665, 0, 0, 0, 0}},
+      {{wide_from(two50), zero, zero, zero, zero}, {-two50, 1, 0, 0, 0}},  // a half rounds up
+      {{wide_from(-two50), zero, zero, zero, zero}, {-two50, 0, 0, 0, 0}},
+      {{zero, wide_from(two50), zero, zero, zero}, {0, -two50, 1, 0, 0}},
+      {{zero, zero, wide_from(two50), zero, zero}, {0, 0, -two50, 1, 0}},
+      {{zero, zero, zero, wide_from(two50), zero}, {0, 0, 0, -two50, 1}},
       // The first carry tips limb 1 over its half; a floor there would be
       // undone for limb 0 by the last step, but not for limb 1.
-      {{two50, two50 - 1, 0, 0, 0}, {-two50, -two50, 1, 0, 0}},
-      {{two50 - 1, 0, 0, 0, 0}, {two50 - 1, 0, 0, 0, 0}},
-      {{-1, 0, 0, 0, 0}, {-1, 0, 0, 0, 0}},
-      {{-(two50 + 1), 0, 0, 0, 0}, {two50 - 1, -1, 0, 0, 0}},
-      {{two51, 0, 0, 0, 0}, {0, 1, 0, 0, 0}},
-      {{int128_t{1} << 102, 0, 0, 0, 0}, {0, 0, 1, 0, 0}},
-      {{0, 0, 0, 0, two51}, {19, 0, 0, 0, 0}},  // 2^255 = 19
-      {{0, 0, 0, 0, two50}, {19, 0, 0, 0, -two50}},
-      {{p_limbs[0], p_limbs[1], p_limbs[2], p_limbs[3], p_limbs[4]},
+      {{wide_from(two50), wide_from(two50 - 1), zero, zero, zero}, {-two50, -two50, 1, 0, 0}},
+      {{wide_from(two50 - 1), zero, zero, zero, zero}, {two50 - 1, 0, 0, 0, 0}},
+      {{wide_from(-1), zero, zero, zero, zero}, {-1, 0, 0, 0, 0}},
+      {{wide_from(-(two50 + 1)), zero, zero, zero, zero}, {two50 - 1, -1, 0, 0, 0}},
+      {{wide_from(two51), zero, zero, zero, zero}, {0, 1, 0, 0, 0}},
+      {{wide_value(int64_t{1} << 38, 0), zero, zero, zero, zero}, {0, 0, 1, 0, 0}},
+      {{zero, zero, zero, zero, wide_from(two51)}, {19, 0, 0, 0, 0}},  // 2^255 = 19
+      {{zero, zero, zero, zero, wide_from(two50)}, {19, 0, 0, 0, -two50}},
+      {{wide_from(p_limbs[0]), wide_from(p_limbs[1]), wide_from(p_limbs[2]), wide_from(p_limbs[3]), wide_from(p_limbs[4])},
        {0, 0, 0, 0, 0}},
-      {{p_limbs[0] - 1, p_limbs[1], p_limbs[2], p_limbs[3], p_limbs[4]},
+      {{wide_from(p_limbs[0] - 1), wide_from(p_limbs[1]), wide_from(p_limbs[2]), wide_from(p_limbs[3]), wide_from(p_limbs[4])},
        {-1, 0, 0, 0, 0}},
       // 2^110 = 2^(2 * 51 + 8), as wide as a product of operands below
       // 2^52 makes an accumulator: the carries must keep every bit.
-      {{int128_t{1} << 110, 0, 0, 0, 0}, {0, 0, int64_t{1} << 8, 0, 0}},
-      {{-(int128_t{1} << 110), 0, 0, 0, 0}, {0, 0, -(int64_t{1} << 8), 0, 0}},
+      {{wide_value(int64_t{1} << 46, 0), zero, zero, zero, zero}, {0, 0, int64_t{1} << 8, 0, 0}},
+      {{wide_value(-(int64_t{1} << 46), 0), zero, zero, zero, zero}, {0, 0, -(int64_t{1} << 8), 0, 0}},
   };
   field_t actual = {0};
 
@@ -186,21 +188,22 @@ void test_field_square_matches_mul_wide(void **state) {
 
 void test_karatsuba_mul(void **state) {
   (void)state;
-  const int128_t minus_one = -1;
+  const wide_t zero = wide_from(0), one = wide_from(1), two = wide_from(2);
   struct {
     karatsuba_entry one, two;
     karatsuba_result expected;
   } cases[] = {
-      {{1, 1, 1}, {1, 1, 1}, {1, 2, 3, 2, 1}},
-      {{1, 0, 0}, {0, 0, 1}, {0, 0, 1, 0, 0}},
-      {{0, 0, 1}, {0, 0, 1}, {0, 0, 0, 0, 1}},
-      {{-1, 0, 0}, {1, 0, 0}, {minus_one, 0, 0, 0, 0}},
-      {{-1, 0, 0}, {-1, 0, 0}, {1, 0, 0, 0, 0}},
+      {{1, 1, 1}, {1, 1, 1}, {one, two, wide_from(3), two, one}},
+      {{1, 0, 0}, {0, 0, 1}, {zero, zero, one, zero, zero}},
+      {{0, 0, 1}, {0, 0, 1}, {zero, zero, zero, zero, one}},
+      {{-1, 0, 0}, {1, 0, 0}, {wide_from(-1), zero, zero, zero, zero}},
+      {{-1, 0, 0}, {-1, 0, 0}, {one, zero, zero, zero, zero}},
+      // 2^126, 2 (-2^63)(2^63 - 1) = -2^127 + 2^64, (2^63 - 1)^2.
       {{INT64_MIN, 0, INT64_MAX}, {INT64_MIN, 0, INT64_MAX},
-       {int128_t{1} << 126, 0, 2 * (int128_t{INT64_MIN} * INT64_MAX), 0,
-        int128_t{INT64_MAX} * INT64_MAX}},
+       {wide_value(int64_t{1} << 62, 0), zero, wide_value(INT64_MIN + 1, 0), zero,
+        wide_value((int64_t{1} << 62) - 1, 1)}},
   };
-  karatsuba_result actual = {0};
+  karatsuba_result actual = {};
 
   for (size_t i = 0; i < COUNT_OF(cases); i++) {
     karatsuba_mul(actual, cases[i].one, cases[i].two);
@@ -210,16 +213,18 @@ void test_karatsuba_mul(void **state) {
 
 void test_karatsuba_mul_small(void **state) {
   (void)state;
+  const wide_t zero = wide_from(0), one = wide_from(1);
   struct {
     karatsuba_entry_small one, two;
     karatsuba_result_small expected;
   } cases[] = {
-      {{1, 1}, {1, 1}, {1, 2, 1}},
-      {{int64_t{1} << 62, 0}, {int64_t{1} << 62, 0}, {int128_t{1} << 124, 0, 0}},
-      {{INT64_MIN, 0}, {INT64_MIN, 0}, {int128_t{1} << 126, 0, 0}},
-      {{-3, 5}, {7, -11}, {-21, 33 + 35, -55}},
+      {{1, 1}, {1, 1}, {one, wide_from(2), one}},
+      {{int64_t{1} << 62, 0}, {int64_t{1} << 62, 0},
+       {wide_value(int64_t{1} << 60, 0), zero, zero}},
+      {{INT64_MIN, 0}, {INT64_MIN, 0}, {wide_value(int64_t{1} << 62, 0), zero, zero}},
+      {{-3, 5}, {7, -11}, {wide_from(-21), wide_from(33 + 35), wide_from(-55)}},
   };
-  karatsuba_result_small actual = {0};
+  karatsuba_result_small actual = {};
 
   for (size_t i = 0; i < COUNT_OF(cases); i++) {
     karatsuba_mul_small(actual, cases[i].one, cases[i].two);
@@ -232,10 +237,13 @@ void test_karatsuba_add_sub(void **state) {
   (void)state;
   const karatsuba_entry long_entry = {1, 2, 3};
   const karatsuba_entry_small short_entry = {10, 20};
-  const karatsuba_result long_result = {1, 2, 3, 4, 5};
-  const karatsuba_result_small short_result = {10, 20, 30};
-  const karatsuba_result five = {5, 0, 0, 0, 0};
-  const karatsuba_result seven = {7, 0, 0, 0, 0};
+  const wide_t zero = wide_from(0);
+  const karatsuba_result long_result = {wide_from(1), wide_from(2), wide_from(3),
+                                        wide_from(4), wide_from(5)};
+  const karatsuba_result_small short_result = {wide_from(10), wide_from(20),
+                                               wide_from(30)};
+  const karatsuba_result five = {wide_from(5), zero, zero, zero, zero};
+  const karatsuba_result seven = {wide_from(7), zero, zero, zero, zero};
   const karatsuba_entry five_entry = {5, 0, -9};
   const karatsuba_entry seven_entry = {7, 0, 9};
 
@@ -246,15 +254,16 @@ void test_karatsuba_add_sub(void **state) {
   karatsuba_add_small(entry, long_entry, short_entry);
   assert_memory_equal(entry, sum, sizeof(entry));
 
-  const karatsuba_result sum_result = {11, 22, 33, 4, 5};
+  const karatsuba_result sum_result = {wide_from(11), wide_from(22), wide_from(33),
+                                       wide_from(4), wide_from(5)};
   karatsuba_add_result_small(result, long_result, short_result);
   assert_memory_equal(result, sum_result, sizeof(result));
 
-  const karatsuba_result difference = {-2, 0, 0, 0, 0};
+  const karatsuba_result difference = {wide_from(-2), zero, zero, zero, zero};
   karatsuba_sub_result(result, five, seven);
   assert_memory_equal(result, difference, sizeof(result));
 
-  const karatsuba_result zeros = {0, 0, 0, 0, 0};
+  const karatsuba_result zeros = {zero, zero, zero, zero, zero};
   karatsuba_sub_result(result, long_result, long_result);
   assert_memory_equal(result, zeros, sizeof(result));
 

@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: MIT
+// The compiler-specific annotations of the library, each with its spelling
+// for GCC and Clang, for MSVC where it has one, and nothing elsewhere. None
+// of them changes a result: they steer inlining, which the stack scrub and
+// the speed depend on, and keep AddressSanitizer out of the scrub. A
+// private header of the library: it is not installed.
+#ifndef CURVE25519_COMPILER_H
+#define CURVE25519_COMPILER_H
+
+#if defined(__GNUC__) || defined(__clang__)
+#define X25519_ALWAYS_INLINE [[gnu::always_inline]]
+#define X25519_FLATTEN_ATTRIBUTE [[gnu::flatten]]
+#define X25519_NOINLINE [[gnu::noinline]]
+#define X25519_NO_SANITIZE_ADDRESS __attribute__((no_sanitize("address")))
+// Two 64-bit lanes of one SSE2 register on x86-64, by the vector extension.
+#define X25519_VECTOR_EXTENSION 1
+// Every loop over the five limbs is unrolled completely, whatever the
+// optimisation level: GCC otherwise keeps some of them as loops, or
+// vectorises them, and then holds the limbs in memory rather than in
+// registers (13% slower ladder steps at -O3, twice as slow at -O2).
+#define X25519_UNROLL _Pragma("GCC unroll 5")
+#elif defined(_MSC_VER)
+#define X25519_ALWAYS_INLINE __forceinline
+#define X25519_FLATTEN_ATTRIBUTE
+#define X25519_NOINLINE __declspec(noinline)
+#define X25519_NO_SANITIZE_ADDRESS __declspec(no_sanitize_address)
+#define X25519_UNROLL
+#else
+#define X25519_ALWAYS_INLINE
+#define X25519_FLATTEN_ATTRIBUTE
+#define X25519_NOINLINE
+#define X25519_NO_SANITIZE_ADDRESS
+#define X25519_UNROLL
+#endif
+
+#endif
