@@ -10,10 +10,12 @@ macro(cross_not_run what why)
   list(APPEND x25519_not_run "${what}: ${why}")
 endmacro()
 
-# Whether the target is x86 (valgrind runs its programs) and whether it has
+# Whether valgrind runs the target's programs (x86-64; the i386 ones it
+# runs only with the debugging symbols of the i386 dynamic loader installed
+# on the host), and whether it has
 # makecontext (glibc has it; Windows and WASI do not).
 set(x25519_cross_x86 OFF)
-if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i[3-6]86|x86_64)$" AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
+if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64" AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
   set(x25519_cross_x86 ON)
 endif()
 set(x25519_cross_glibc OFF)
@@ -26,10 +28,16 @@ if(NOT TARGET test_curve25519_basic)
 endif()
 
 add_subdirectory(examples)
-add_subdirectory(tests/exact)
-add_subdirectory(tests/wide)
-if(NOT TARGET test_wide)
-  cross_not_run("portable accumulator against __int128" "the target's compiler has no 128-bit integer")
+# The exact-limb test's frozen reference form and the portable
+# accumulator's test both compute with the compiler's 128-bit integer.
+include(CheckTypeSize)
+check_type_size(__int128 X25519_SIZEOF_INT128 LANGUAGE CXX)
+if(X25519_SIZEOF_INT128 EQUAL 16)
+  add_subdirectory(tests/exact)
+  add_subdirectory(tests/wide)
+else()
+  cross_not_run("exact limbs, portable accumulator against __int128"
+                "the target's compiler has no 128-bit integer, which their reference forms use")
 endif()
 
 # The per-level builds of the residue check, and on x86 of the constant-time
@@ -44,6 +52,8 @@ elseif(nlohmann_json_FOUND)
   if(CMAKE_CROSSCOMPILING_EMULATOR)
     set(X25519_SLOW_TESTS OFF)
     cross_not_run("million-fold iteration" "run only natively (x86-64 and i686)")
+  elseif(DEFINED X25519_SLOW_TESTS AND NOT X25519_SLOW_TESTS)
+    cross_not_run("million-fold iteration" "X25519_SLOW_TESTS is off")
   endif()
   add_subdirectory(tests/vectors)
 else()
@@ -52,7 +62,9 @@ endif()
 
 find_path(GMP_INCLUDE_DIR gmp.h)
 find_library(GMP_LIBRARY gmp)
-if(GMP_INCLUDE_DIR AND GMP_LIBRARY)
+if(NOT X25519_SIZEOF_INT128 EQUAL 16)
+  cross_not_run("GMP model" "its range checks compute with the compiler's 128-bit integer, which the target lacks")
+elseif(GMP_INCLUDE_DIR AND GMP_LIBRARY)
   add_subdirectory(tests/model)
 else()
   cross_not_run("GMP model" "no GMP for the target")
@@ -67,7 +79,12 @@ endif()
 if(x25519_cross_x86)
   add_subdirectory(tests/consttime)
 else()
-  cross_not_run("constant-time check" "valgrind runs x86-64 and i686 programs only")
+  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^i[3-6]86$")
+    cross_not_run("constant-time check"
+                  "valgrind needs an unstripped i386 dynamic loader, which a root does not give it")
+  else()
+    cross_not_run("constant-time check" "valgrind runs x86-64 and i686 programs only")
+  endif()
 endif()
 
 add_subdirectory(tools/base_table)

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 # 32-bit x86 (Debian i386). An x86-64 kernel runs its programs natively, so
 # there is no emulator: each program names the root's dynamic loader and
-# library directories itself, and valgrind runs it like a host program.
+# library directories itself.
 set(x25519_triple i686-linux-gnu)
 set(x25519_processor i686)
 set(x25519_emulator "")
