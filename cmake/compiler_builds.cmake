@@ -56,14 +56,16 @@ endif()
 
 # compiler_build(<program> <compiler> <level> SOURCES <file>...
 #                [SHARED <file>...] [FLAGS <flag>...]
-#                [INCLUDES <dir>...] [DEPENDS <file>...])
+#                [INCLUDES <dir>...] [DEPENDS <file>...] [LINK_FLAGS <flag>...])
 # Compiles each source as its own object and links them into
 # <binary dir>/<program>; a target of the same name builds it with ALL.
+# <compiler> may be a list: a compiler and the flags that choose its target.
 # The SHARED sources are compiled with -fPIC into a shared object,
 # lib<program>.so beside the program, which the program loads through its
-# run path. FLAGS are added to every compile and link.
+# run path. FLAGS are added to every compile and link, LINK_FLAGS to the
+# program's link.
 function(compiler_build program compiler level)
-  cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "SOURCES;SHARED;FLAGS;INCLUDES;DEPENDS")
+  cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "SOURCES;SHARED;FLAGS;INCLUDES;DEPENDS;LINK_FLAGS")
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/${program}.objects)
   if(compiler STREQUAL X25519_CLANGXX OR compiler STREQUAL "${X25519_CLANGXX}")
     set(target_flags ${compiler_build_clang_flags} ${arg_FLAGS})
@@ -98,7 +100,7 @@ function(compiler_build program compiler level)
     OUTPUT ${outputs}
     ${commands}
     COMMAND ${compiler} ${target_flags} ${compiler_build_link_flags} ${objects}
-            -o ${CMAKE_CURRENT_BINARY_DIR}/${program}
+            ${arg_LINK_FLAGS} -o ${CMAKE_CURRENT_BINARY_DIR}/${program}
     DEPENDS ${arg_SOURCES} ${arg_SHARED} ${arg_DEPENDS}
     COMMENT "Building ${program}"
     VERBATIM)

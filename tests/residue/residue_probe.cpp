@@ -23,6 +23,10 @@
 #include <string.h>
 #include <ucontext.h>
 
+#if defined(X25519_ADDRESS_SANITIZER)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace {
 
 // Room for the deepest build: under AddressSanitizer the scrub alone clears
@@ -164,6 +168,29 @@ void scalar_make(uint8_t scalar[32], uint32_t run) {
 
 }  // namespace
 
+// Why this build keeps the library's locals where the probe cannot see
+// them, or null. Clang's SafeStack moves arrays to a second, unsafe stack
+// and leaves the register spills on this one; AddressSanitizer's fake stack
+// (use-after-return detection) moves whole frames to the heap. Either way
+// the painted stack shows a small part of the work, and a pass there would
+// mean nothing.
+const char *stack_unmeasurable() {
+#if defined(__has_feature)
+#if __has_feature(safe_stack)
+  return "SafeStack keeps arrays on a separate unsafe stack";
+#endif
+#endif
+#if defined(X25519_ADDRESS_SANITIZER)
+  if (__asan_get_current_fake_stack() != nullptr) {
+    return "AddressSanitizer's fake stack (use-after-return) holds the frames";
+  }
+#endif
+  return nullptr;
+}
+
+// The exit status by which CTest reports the probe as not run.
+constexpr int status_not_run = 77;
+
 int main(int argc, char **argv) {
   const entry_point *const entry = argc == 2 ? entry_find(argv[1]) : nullptr;
   if (entry == nullptr) {
@@ -171,6 +198,10 @@ int main(int argc, char **argv) {
             "usage: %s curve25519|crypto_scalarmult|crypto_scalarmult_base\n",
             argv[0]);
     return 2;
+  }
+  if (const char *why = stack_unmeasurable()) {
+    printf("%s: not run: %s, out of the probe's sight\n", entry->name, why);
+    return status_not_run;
   }
 
   if (!context_template_take()) {

@@ -10,6 +10,7 @@
 #ifndef X25519_BOUNDS_FIELD_MODEL_H
 #define X25519_BOUNDS_FIELD_MODEL_H
 
+#include "../../src/multiplication/karatsuba/curve25519_field.h"
 #include "interval.h"
 #include "product_form.h"
 
@@ -355,80 +356,87 @@ constexpr field_range field_normalise(ledger &log, const field_range &src) {
   return field_carry(log, h, chain_last_carry_limit, log.last_carry_widest);
 }
 
-// The library's chain of 254 squarings and 11 multiplications, step for
-// step (the squaring runs with the same counts and loops).
+// ---------------------------------------------------------------------------
+// The element policy of curve25519_field.h on intervals: the library's
+// inversion chain, ladder step and ladder run on these operations, so that
+// the proof follows their sequence by construction. An element is five limb
+// ranges; each operation is the interval model of the library function of
+// the same name.
+
+// The ladder's swap bit, in a proof for every scalar: either value, always.
+struct any_bit {
+  constexpr any_bit() = default;
+  constexpr any_bit(int32_t) {}
+  constexpr any_bit operator^(any_bit) const { return *this; }
+};
+
+constexpr field_range field_load(const range *a) {
+  return {{a[0], a[1], a[2], a[3], a[4]}};
+}
+constexpr void field_store(range *dst, const field_range &a) {
+  for (uint32_t i = 0; i < 5; i++) {
+    dst[i] = a.limb[i];
+  }
+}
+
+struct interval_ops {
+  typedef range limb;
+  typedef range element[5];
+  typedef any_bit flag;
+
+  ledger &log;
+
+  constexpr void add(range *dst, const range *a, const range *b) {
+    field_store(dst, field_add(log, field_load(a), field_load(b)));
+  }
+  constexpr void sub(range *dst, const range *a, const range *b) {
+    field_store(dst, field_sub(log, field_load(a), field_load(b)));
+  }
+  constexpr void mul(range *dst, const range *a, const range *b) {
+    field_store(dst, field_mul(log, field_load(a), field_load(b)));
+  }
+  constexpr void square(range *dst, const range *a) {
+    field_store(dst, field_square(log, field_load(a)));
+  }
+  constexpr void mul_a24(range *dst, const range *a) {
+    field_store(dst, field_mul_a24(log, field_load(a)));
+  }
+  constexpr void invert(range *dst, const range *a);
+  // Whatever the flag, each element ends up holding one of the two: the
+  // XOR under a mask creates no value of its own.
+  constexpr void cswap(any_bit, range *a, range *b) {
+    for (uint32_t i = 0; i < 5; i++) {
+      a[i] = b[i] = hull(a[i], b[i]);
+    }
+  }
+  constexpr void step(const range *x_1, range *x_2, range *z_2, range *x_3,
+                      range *z_3) {
+    generic::ladder_step(*this, x_1, x_2, z_2, x_3, z_3);
+  }
+  constexpr void copy(range *dst, const range *src) {
+    for (uint32_t i = 0; i < 5; i++) {
+      dst[i] = src[i];
+    }
+  }
+  constexpr void set(range *dst, int64_t v) {
+    for (uint32_t i = 0; i < 5; i++) {
+      dst[i] = exactly(i == 0 ? v : 0);
+    }
+  }
+};
+
+// The library's chain of 254 squarings and 11 multiplications.
+constexpr void interval_ops::invert(range *dst, const range *a) {
+  generic::invert_state<interval_ops> s = {};
+  generic::field_invert(*this, dst, a, s);
+}
+
 constexpr field_range field_invert(ledger &log, const field_range &src) {
-  field_range z2, z9, z11, z2_5_0, z2_10_0, z2_20_0, z2_50_0, z2_100_0, t0, t1;
-
-  z2 = field_square(log, src);
-  t1 = field_square(log, z2);
-  t0 = field_square(log, t1);
-  z9 = field_mul(log, t0, src);
-  z11 = field_mul(log, z9, z2);
-  t0 = field_square(log, z11);
-  z2_5_0 = field_mul(log, t0, z9);
-
-  t0 = field_square(log, z2_5_0);
-  t1 = field_square(log, t0);
-  t0 = field_square(log, t1);
-  t1 = field_square(log, t0);
-  t0 = field_square(log, t1);
-  z2_10_0 = field_mul(log, t0, z2_5_0);
-
-  t0 = field_square(log, z2_10_0);
-  t1 = field_square(log, t0);
-  for (int32_t i = 2; i < 10; i += 2) {
-    t0 = field_square(log, t1);
-    t1 = field_square(log, t0);
-  }
-  z2_20_0 = field_mul(log, t1, z2_10_0);
-
-  t0 = field_square(log, z2_20_0);
-  t1 = field_square(log, t0);
-  for (int32_t i = 2; i < 20; i += 2) {
-    t0 = field_square(log, t1);
-    t1 = field_square(log, t0);
-  }
-  t0 = field_mul(log, t1, z2_20_0);
-
-  t1 = field_square(log, t0);
-  t0 = field_square(log, t1);
-  for (int32_t i = 2; i < 10; i += 2) {
-    t1 = field_square(log, t0);
-    t0 = field_square(log, t1);
-  }
-  z2_50_0 = field_mul(log, t0, z2_10_0);
-
-  t0 = field_square(log, z2_50_0);
-  t1 = field_square(log, t0);
-  for (int32_t i = 2; i < 50; i += 2) {
-    t0 = field_square(log, t1);
-    t1 = field_square(log, t0);
-  }
-  z2_100_0 = field_mul(log, t1, z2_50_0);
-
-  t1 = field_square(log, z2_100_0);
-  t0 = field_square(log, t1);
-  for (int32_t i = 2; i < 100; i += 2) {
-    t1 = field_square(log, t0);
-    t0 = field_square(log, t1);
-  }
-  t1 = field_mul(log, t0, z2_100_0);
-
-  t0 = field_square(log, t1);
-  t1 = field_square(log, t0);
-  for (int32_t i = 2; i < 50; i += 2) {
-    t0 = field_square(log, t1);
-    t1 = field_square(log, t0);
-  }
-  t0 = field_mul(log, t1, z2_50_0);
-
-  t1 = field_square(log, t0);
-  t0 = field_square(log, t1);
-  t1 = field_square(log, t0);
-  t0 = field_square(log, t1);
-  t1 = field_square(log, t0);
-  return field_mul(log, t1, z11);
+  interval_ops f{log};
+  range a[5] = {}, r[5] = {};
+  field_store(a, src);
+  f.invert(r, a);
+  return field_load(r);
 }
 
 }  // namespace bounds

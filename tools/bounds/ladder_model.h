@@ -11,97 +11,56 @@
 
 namespace bounds {
 
-struct ladder_state {
-  field_range x_2, z_2, x_3, z_3;
-};
+typedef generic::ladder_state<interval_ops> ladder_state;
 
 constexpr field_range field_constant(int128_t v) {
   return {{exactly(v), exactly(0), exactly(0), exactly(0), exactly(0)}};
 }
 
-constexpr field_range field_hull(const field_range &a, const field_range &b) {
-  field_range r = {};
-  for (uint32_t i = 0; i < 5; i++) {
-    r.limb[i] = hull(a.limb[i], b.limb[i]);
-  }
-  return r;
-}
-
-constexpr bool field_within(const field_range &a, const field_range &b) {
-  for (uint32_t i = 0; i < 5; i++) {
-    if (!within(a.limb[i], b.limb[i])) {
-      return false;
+constexpr bool ladder_within(const ladder_state &a, const ladder_state &b) {
+  const range *pa[4] = {a.x_2, a.z_2, a.x_3, a.z_3};
+  const range *pb[4] = {b.x_2, b.z_2, b.x_3, b.z_3};
+  for (uint32_t e = 0; e < 4; e++) {
+    for (uint32_t i = 0; i < 5; i++) {
+      if (!within(pa[e][i], pb[e][i])) {
+        return false;
+      }
     }
   }
   return true;
 }
 
-// Whatever the flag, each element ends up holding one of the two: the XOR
-// under a mask creates no value of its own.
-constexpr void cswap(field_range &a, field_range &b) {
-  a = b = field_hull(a, b);
+constexpr void ladder_hull(ladder_state &a, const ladder_state &b) {
+  range *pa[4] = {a.x_2, a.z_2, a.x_3, a.z_3};
+  const range *pb[4] = {b.x_2, b.z_2, b.x_3, b.z_3};
+  for (uint32_t e = 0; e < 4; e++) {
+    for (uint32_t i = 0; i < 5; i++) {
+      pa[e][i] = hull(pa[e][i], pb[e][i]);
+    }
+  }
 }
 
-// One step of the ladder from the given ranges: the eighteen operations in
-// the library's order.
-constexpr ladder_state ladder_step(ledger &log, ladder_state s,
-                                   const field_range &x_1) {
-  const field_range A = field_add(log, s.x_2, s.z_2);
-  const field_range AA = field_square(log, A);
-  const field_range B = field_sub(log, s.x_2, s.z_2);
-  const field_range BB = field_square(log, B);
-  const field_range E = field_sub(log, AA, BB);
-  const field_range C = field_add(log, s.x_3, s.z_3);
-  const field_range D = field_sub(log, s.x_3, s.z_3);
-  const field_range DA = field_mul(log, D, A);
-  const field_range CB = field_mul(log, C, B);
-  field_range t0 = field_add(log, DA, CB);
-  s.x_3 = field_square(log, t0);
-  t0 = field_sub(log, DA, CB);
-  t0 = field_square(log, t0);
-  s.z_3 = field_mul(log, t0, x_1);
-  s.x_2 = field_mul(log, AA, BB);
-  t0 = field_mul_a24(log, E);
-  t0 = field_add(log, AA, t0);
-  s.z_2 = field_mul(log, E, t0);
-  return s;
-}
-
-// One pass of the ladder's loop: both swaps, then the step.
-constexpr ladder_state ladder_iteration(ledger &log, ladder_state s,
-                                        const field_range &x_1) {
-  cswap(s.x_2, s.x_3);
-  cswap(s.z_2, s.z_3);
-  return ladder_step(log, s, x_1);
-}
-
-constexpr bool ladder_within(const ladder_state &a, const ladder_state &b) {
-  return field_within(a.x_2, b.x_2) && field_within(a.z_2, b.z_2) &&
-         field_within(a.x_3, b.x_3) && field_within(a.z_3, b.z_3);
-}
-
-constexpr ladder_state ladder_hull(const ladder_state &a,
-                                   const ladder_state &b) {
-  return {field_hull(a.x_2, b.x_2), field_hull(a.z_2, b.z_2),
-          field_hull(a.x_3, b.x_3), field_hull(a.z_3, b.z_3)};
-}
-
-// Ranges that hold before every one of the 255 steps: they contain the
-// start values, and one step from them stays within them, so by induction
-// they hold after any number of steps, whatever the scalar bits.
+// Ranges that hold before every one of the 255 steps of the library's
+// ladder (curve25519_field.h, run here on intervals): they contain the
+// start values, and one iteration from them stays within them, so by
+// induction they hold after any number of steps, whatever the scalar bits.
 constexpr ladder_state ladder_invariant(ledger &log, const field_range &x_1) {
   constexpr uint32_t iteration_limit = 32;
-  ladder_state s = {field_constant(1), field_constant(0), x_1,
-                    field_constant(1)};
+  interval_ops f{log};
+  range u[5] = {};
+  field_store(u, x_1);
+  ladder_state s = {};
+  generic::ladder_start(f, s, u);
   for (uint32_t k = 1; k <= iteration_limit; k++) {
-    const ladder_state next = ladder_iteration(log, s, x_1);
+    ladder_state next = s;
+    generic::ladder_iteration(f, next, any_bit(0));
     log.ladder_iterations = k;
     if (ladder_within(next, s)) {
       return s;
     }
-    s = ladder_hull(s, next);
+    ladder_hull(s, next);
   }
-  log.fail(check::fixed_point, s.x_2.limb[1]);
+  log.fail(check::fixed_point, s.x_2[1]);
   return s;
 }
 
@@ -110,11 +69,10 @@ constexpr ledger prove() {
   ledger log;
   const field_range x_1 = decode_point(log);
   ladder_state s = ladder_invariant(log, x_1);
-  cswap(s.x_2, s.x_3);
-  cswap(s.z_2, s.z_3);
-  const field_range z_2 = field_invert(log, s.z_2);
-  const field_range dst = field_mul(log, s.x_2, z_2);
-  encode_point(log, dst, op::encode_point);
+  interval_ops f{log};
+  range dst[5] = {};
+  generic::ladder_finish(f, dst, s);
+  encode_point(log, field_load(dst), op::encode_point);
   // encode_point's contract itself: any limbs below 2^58 in magnitude.
   field_range contract = {};
   for (range &limb : contract.limb) {

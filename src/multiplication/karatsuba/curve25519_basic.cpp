@@ -21,6 +21,7 @@
 #include "curve25519_basic.h"
 #include "curve25519_compiler.h"
 #include "curve25519_edwards.h"
+#include "curve25519_field.h"
 #include "curve25519_wide.h"
 
 #include <string.h>
@@ -39,12 +40,26 @@
 // stack the entry points must clear afterwards (below) stays small, so
 // these builds call the operations instead. The limbs are the same either
 // way.
+//
+// The multiplication and the squaring are calls wherever they are not
+// flattened into a step (X25519_CALLED): their generic bodies are constexpr
+// templates, which the compilers treat as inline and would otherwise inline
+// into every caller, the inversion chain included. Where a step or a pass
+// inlines them, its policy's operations are X25519_OPERATION: inlined with
+// everything they call, since Clang's flatten reaches only one level of
+// calls. In an unoptimised build they stay calls, for the reason
+// EDWARDS_STEP gives.
 #if defined(__OPTIMIZE__)
 #define X25519_INLINE X25519_ALWAYS_INLINE static inline
 #define X25519_FLATTEN X25519_FLATTEN_ATTRIBUTE static inline
+#define X25519_CALLED X25519_FLATTEN_ATTRIBUTE X25519_NOINLINE static
+#define X25519_OPERATION \
+  X25519_ALWAYS_INLINE X25519_FLATTEN_ATTRIBUTE static inline
 #else
 #define X25519_INLINE static inline
 #define X25519_FLATTEN static inline
+#define X25519_CALLED static
+#define X25519_OPERATION static inline
 #endif
 
 // ---------------------------------------------------------------------------
@@ -88,385 +103,157 @@ X25519_INLINE void secret_wipe(Buffers &...buffers) {
 }
 
 // ---------------------------------------------------------------------------
-// Field elements: addition and subtraction
+// Field arithmetic
 //
-// Limb-wise, with no carry and no reduction: every operand of a
-// multiplicative operation in the ladder is at most one addition or
-// subtraction away from a carried result, and in the fixed-base sequence a
-// sum of at most three (a fourth is carried first), so limbs stay below
-// 2^52 in magnitude without either.
+// Written once in curve25519_field.h, over an arithmetic policy; here it is
+// instantiated with the machine's types, and every operation keeps its name
+// here as a forwarder to the generic text. The blocks that only the generic
+// text calls are forwarded too, for the tests, which include this source.
 
-X25519_INLINE void field_add(field_t dst, const field_t a, const field_t b) {
-  X25519_UNROLL
-  for (uint32_t i = 0; i < 5; i++) {
-    dst[i] = a[i] + b[i];
+namespace {
+// The machine's arithmetic: 64-bit limbs and the accumulators of
+// curve25519_wide.h, the compiler's 128-bit integer where it has one and a
+// pair of 64-bit words elsewhere, with the same values.
+struct machine {
+  typedef int64_t limb;
+  typedef uint64_t ulimb;
+  typedef wide_t wide;
+
+  X25519_INLINE wide mul(limb x, limb y) { return wide_mul(x, y); }
+  X25519_INLINE wide widen(limb x) { return wide_from(x); }
+  X25519_INLINE limb low(wide w) { return wide_low(w); }
+  X25519_INLINE wide shift(wide w, int32_t s) {
+    return wide_shr(w, static_cast<uint32_t>(s));
   }
-}
-
-X25519_INLINE void field_sub(field_t dst, const field_t a, const field_t b) {
-  X25519_UNROLL
-  for (uint32_t i = 0; i < 5; i++) {
-    dst[i] = a[i] - b[i];
+  X25519_INLINE wide scale(wide w, int32_t k) { return wide_mul_small(w, k); }
+  // The low 51 bits of t sign-extended: a left shift by 13 and an
+  // arithmetic right shift by 13, with no constant to hold in a register.
+  X25519_INLINE limb centre(limb t) {
+    return static_cast<limb>(static_cast<ulimb>(t) << 13) >> 13;
   }
-}
-
-// ---------------------------------------------------------------------------
-// Carry chain
-//
-// Multiplicative operations form 128-bit accumulators h_k of weight 2^(51 k).
-// Nine of them (a full product) are first folded to five, using
-// 2^255 = 19 (mod p); then six rounding carries bring every limb back near
-// 51 bits. Each carry is the nearest integer to h / 2^51 (halves round up),
-// which leaves h in [-2^50, 2^50 - 1]. The last carry, from limb 0 into
-// limb 1, is not propagated further: limb 1 may exceed that range by a few
-// hundred, which every consumer tolerates.
-
-X25519_INLINE void field_fold(wide_t h[9]) {
-  h[0] += wide_mul_small(h[5], 19);
-  h[1] += wide_mul_small(h[6], 19);
-  h[2] += wide_mul_small(h[7], 19);
-  h[3] += wide_mul_small(h[8], 19);
-}
-
-// The chain is computed without 128-bit shifts on its critical path. With
-// h = q 2^51 + r (q = h >> 51, 0 <= r < 2^51) and an incoming carry c, let
-// t = r + c. The rounding carry out of h + c is
-//   (h + c + 2^50) >> 51 = q + ((t + 2^50) >> 51),
-// because q 2^51 is a whole multiple of 2^51, and the limb left behind,
-//   h + c - 2^51 (q + ((t + 2^50) >> 51)) = ((t + 2^50) mod 2^51) - 2^50,
-// is t sign-extended from its low 51 bits: a left shift by 13 and an
-// arithmetic right shift by 13, with no constant to hold in a register.
-// q and r depend on h alone, so the five splits run in parallel, and each
-// carry then costs a few 64-bit operations. q fits in 64 bits for
-// |h| < 2^113; accumulators of operands below 2^52 stay below 2^111 (h0 to
-// h3 after the fold) and below 2^106.4 (h4).
-static constexpr int64_t limb_mask = (int64_t{1} << 51) - 1;
-static constexpr int64_t limb_half = int64_t{1} << 50;
-
-// The signed value of the low 51 bits of t, in [-2^50, 2^50 - 1]: equal to
-// ((t + 2^50) mod 2^51) - 2^50.
-X25519_INLINE int64_t limb_centre(int64_t t) {
-  return static_cast<int64_t>(static_cast<uint64_t>(t) << 13) >> 13;
-}
-
-// One carry of the chain: takes the carry into accumulator h, leaves its
-// limb and returns the carry out of it.
-X25519_INLINE int64_t carry_step(wide_t h, int64_t carry, int64_t &limb) {
-  const int64_t q = wide_low(wide_shr(h, 51));
-  const int64_t t = (wide_low(h) & limb_mask) + carry;
-  limb = limb_centre(t);
-  return q + ((t + limb_half) >> 51);
-}
-
-// Written out step by step rather than as a loop, so that every compiler
-// and optimisation level keeps the accumulators in registers.
-X25519_INLINE void field_carry(field_t dst, wide_t h[5]) {
-  int64_t limb0, limb1, limb2, limb3, limb4;
-  int64_t carry;
-
-  carry = carry_step(h[0], 0, limb0);
-  carry = carry_step(h[1], carry, limb1);
-  carry = carry_step(h[2], carry, limb2);
-  carry = carry_step(h[3], carry, limb3);
-  carry = carry_step(h[4], carry, limb4);
-  // The carry out of limb 4 returns as 19 c. h4 receives no fold, so for
-  // operands below 2^52 it is a sum of at most five products, below
-  // 2^106.4, and c stays below 2^56: 19 c and limb 0 add up exactly in 64
-  // bits (for any h4 below 2^108 in magnitude).
-  const int64_t h0 = limb0 + carry * 19;
-  limb0 = limb_centre(h0);
-  limb1 += (h0 + limb_half) >> 51;
-
-  dst[0] = limb0;
-  dst[1] = limb1;
-  dst[2] = limb2;
-  dst[3] = limb3;
-  dst[4] = limb4;
-}
-
-// ---------------------------------------------------------------------------
-// Squaring
-//
-// Schoolbook: the 15 distinct products, each cross term entering twice
-// through its mirror rather than through a doubling, so that the
-// accumulators are the very integers that field_mul forms.
-//
-// Each product is formed next to the one accumulator it belongs to
-// (f_i f_j has weight i + j), by weight, rather than row by row: every
-// product is then dead as soon as its accumulator is summed, and GCC, which
-// allocates registers in the order of the source, keeps fewer of them on the
-// stack (1% fewer instructions per X25519). The values are the same.
-
-static void field_square(field_t dst, const field_t src) {
-  const int64_t f0 = src[0];
-  const int64_t f1 = src[1];
-  const int64_t f2 = src[2];
-  const int64_t f3 = src[3];
-  const int64_t f4 = src[4];
-  wide_t h[9];
-
-  const wide_t f0f0 = wide_mul(f0, f0);
-  h[0] = f0f0;
-
-  const wide_t f0f1 = wide_mul(f0, f1);
-  const wide_t f1f0 = f0f1;
-  h[1] = f0f1 + f1f0;
-
-  const wide_t f0f2 = wide_mul(f0, f2);
-  const wide_t f1f1 = wide_mul(f1, f1);
-  const wide_t f2f0 = f0f2;
-  h[2] = f0f2 + f1f1 + f2f0;
-
-  const wide_t f0f3 = wide_mul(f0, f3);
-  const wide_t f1f2 = wide_mul(f1, f2);
-  const wide_t f2f1 = f1f2;
-  const wide_t f3f0 = f0f3;
-  h[3] = f0f3 + f1f2 + f2f1 + f3f0;
-
-  const wide_t f0f4 = wide_mul(f0, f4);
-  const wide_t f1f3 = wide_mul(f1, f3);
-  const wide_t f2f2 = wide_mul(f2, f2);
-  const wide_t f3f1 = f1f3;
-  const wide_t f4f0 = f0f4;
-  h[4] = f0f4 + f1f3 + f2f2 + f3f1 + f4f0;
-
-  const wide_t f1f4 = wide_mul(f1, f4);
-  const wide_t f2f3 = wide_mul(f2, f3);
-  const wide_t f3f2 = f2f3;
-  const wide_t f4f1 = f1f4;
-  h[5] = f1f4 + f2f3 + f3f2 + f4f1;
-
-  const wide_t f2f4 = wide_mul(f2, f4);
-  const wide_t f3f3 = wide_mul(f3, f3);
-  const wide_t f4f2 = f2f4;
-  h[6] = f2f4 + f3f3 + f4f2;
-
-  const wide_t f3f4 = wide_mul(f3, f4);
-  const wide_t f4f3 = f3f4;
-  h[7] = f3f4 + f4f3;
-
-  const wide_t f4f4 = wide_mul(f4, f4);
-  h[8] = f4f4;
-
-  field_fold(h);
-  field_carry(dst, h);
-}
-
-// ---------------------------------------------------------------------------
-// Karatsuba partial products
-//
-// Each array is a polynomial in x = 2^51, entry 0 the constant coefficient.
-// An operand splits into a low part of three limbs and a high part of two.
-// The blocks compute exact polynomial products, sums and differences; they
-// never carry between entries and know nothing of p.
+};
+}  // namespace
 
 typedef int64_t karatsuba_entry[3];
 typedef int64_t karatsuba_entry_small[2];
 typedef wide_t karatsuba_result[5];
 typedef wide_t karatsuba_result_small[3];
 
-// 3 x 3 schoolbook product. dst must not overlap an operand.
-X25519_INLINE void karatsuba_mul(karatsuba_result dst,
+X25519_INLINE void field_add(field_t dst, const field_t a, const field_t b) {
+  generic::field_add<machine>(dst, a, b);
+}
+
+X25519_INLINE void field_sub(field_t dst, const field_t a, const field_t b) {
+  generic::field_sub<machine>(dst, a, b);
+}
+
+[[maybe_unused]] X25519_INLINE void field_fold(wide_t h[9]) { generic::field_fold<machine>(h); }
+
+X25519_INLINE void field_carry(field_t dst, wide_t h[5]) {
+  generic::field_carry<machine>(dst, h);
+}
+
+X25519_CALLED void field_square(field_t dst, const field_t src) {
+  generic::field_square<machine>(dst, src);
+}
+
+[[maybe_unused]] X25519_INLINE void karatsuba_mul(karatsuba_result dst,
                                  const karatsuba_entry one,
                                  const karatsuba_entry two) {
-  dst[0] = wide_mul(one[0], two[0]);
-  dst[1] = wide_mul(one[0], two[1]) + wide_mul(one[1], two[0]);
-  dst[2] = wide_mul(one[0], two[2]) + wide_mul(one[1], two[1]) +
-           wide_mul(one[2], two[0]);
-  dst[3] = wide_mul(one[1], two[2]) + wide_mul(one[2], two[1]);
-  dst[4] = wide_mul(one[2], two[2]);
+  generic::karatsuba_mul<machine>(dst, one, two);
 }
 
-// 2 x 2 schoolbook product. dst must not overlap an operand.
-X25519_INLINE void karatsuba_mul_small(karatsuba_result_small dst,
+[[maybe_unused]] X25519_INLINE void karatsuba_mul_small(karatsuba_result_small dst,
                                        const karatsuba_entry_small one,
                                        const karatsuba_entry_small two) {
-  dst[0] = wide_mul(one[0], two[0]);
-  dst[1] = wide_mul(one[0], two[1]) + wide_mul(one[1], two[0]);
-  dst[2] = wide_mul(one[1], two[1]);
+  generic::karatsuba_mul_small<machine>(dst, one, two);
 }
 
-// Longer plus shorter, the shorter aligned at entry 0.
-X25519_INLINE void karatsuba_add_small(karatsuba_entry dst,
+[[maybe_unused]] X25519_INLINE void karatsuba_add_small(karatsuba_entry dst,
                                        const karatsuba_entry one,
                                        const karatsuba_entry_small two) {
-  dst[0] = one[0] + two[0];
-  dst[1] = one[1] + two[1];
-  dst[2] = one[2];
+  generic::karatsuba_add_small<machine>(dst, one, two);
 }
 
-X25519_INLINE void karatsuba_add_result_small(
+[[maybe_unused]] X25519_INLINE void karatsuba_add_result_small(
     karatsuba_result dst, const karatsuba_result one,
     const karatsuba_result_small two) {
-  dst[0] = one[0] + two[0];
-  dst[1] = one[1] + two[1];
-  dst[2] = one[2] + two[2];
-  dst[3] = one[3];
-  dst[4] = one[4];
+  generic::karatsuba_add_result_small<machine>(dst, one, two);
 }
 
-// Completes the set of blocks; field_mul subtracts only whole products.
 [[maybe_unused]] X25519_INLINE void karatsuba_sub(karatsuba_entry dst,
                                                   const karatsuba_entry one,
                                                   const karatsuba_entry two) {
-  dst[0] = one[0] - two[0];
-  dst[1] = one[1] - two[1];
-  dst[2] = one[2] - two[2];
+  generic::karatsuba_sub<machine>(dst, one, two);
 }
 
-X25519_INLINE void karatsuba_sub_result(karatsuba_result dst,
+[[maybe_unused]] X25519_INLINE void karatsuba_sub_result(karatsuba_result dst,
                                         const karatsuba_result one,
                                         const karatsuba_result two) {
-  X25519_UNROLL
-  for (uint32_t k = 0; k < 5; k++) {
-    dst[k] = one[k] - two[k];
+  generic::karatsuba_sub_result<machine>(dst, one, two);
+}
+
+X25519_CALLED void field_mul(field_t dst, const field_t a, const field_t b) {
+  generic::field_mul<machine>(dst, a, b);
+}
+
+[[maybe_unused]] static void field_mul_a24(field_t dst, const field_t src) {
+  generic::field_mul_a24<machine>(dst, src);
+}
+
+X25519_INLINE void cswap(int64_t swap, field_t a, field_t b) {
+  generic::field_cswap<machine>(swap, a, b);
+}
+
+X25519_INLINE void field_normalise(field_t dst, const field_t src) {
+  generic::field_normalise<machine>(dst, src);
+}
+
+// The operations as the generic sequences call them. Calling: each
+// operation stays one call, as the inversion chain wants, which keeps its
+// code small. Inlined: the generic bodies themselves, inlined, as the ladder
+// step wants (flatten does not see through a forwarder to an inlined body,
+// so these call the generic text directly).
+namespace {
+struct calling_ops {
+  typedef int64_t limb;
+  typedef field_t element;
+
+  static void mul(field_t dst, const field_t a, const field_t b) {
+    field_mul(dst, a, b);
   }
-}
+  static void square(field_t dst, const field_t a) { field_square(dst, a); }
+};
 
-// ---------------------------------------------------------------------------
-// Multiplication
-//
-// With a = F0 + x^3 F1 and b = G0 + x^3 G1 (x = 2^51):
-//   a b = F0 G0 + x^3 ((F0 + F1)(G0 + G1) - F0 G0 - F1 G1) + x^6 F1 G1,
-// 22 wide multiplications instead of 25. The accumulators equal those of
-// the schoolbook product, so the fold and the carry chain give the same
-// limbs as field_square.
+struct inlined_ops {
+  typedef int64_t limb;
+  typedef field_t element;
 
-static void field_mul(field_t dst, const field_t a, const field_t b) {
-  const karatsuba_entry f0 = {a[0], a[1], a[2]};
-  const karatsuba_entry_small f1 = {a[3], a[4]};
-  const karatsuba_entry g0 = {b[0], b[1], b[2]};
-  const karatsuba_entry_small g1 = {b[3], b[4]};
-
-  karatsuba_result_small p1;
-  karatsuba_result p2;
-  karatsuba_entry p3_left;
-  karatsuba_entry p3_right;
-  karatsuba_result p3;
-  karatsuba_result sum_p1p2;
-  karatsuba_result sub_p3sump1p2;
-
-  karatsuba_mul_small(p1, f1, g1);
-  karatsuba_mul(p2, f0, g0);
-  karatsuba_add_small(p3_left, f0, f1);
-  karatsuba_add_small(p3_right, g0, g1);
-  karatsuba_mul(p3, p3_left, p3_right);
-  karatsuba_add_result_small(sum_p1p2, p2, p1);
-  karatsuba_sub_result(sub_p3sump1p2, p3, sum_p1p2);
-
-  // Entry 4 of the middle term is always zero (a2 b2 - a2 b2); it is added
-  // anyway so that the recombination reads as the polynomial identity.
-  wide_t h[9];
-  h[0] = p2[0];
-  h[1] = p2[1];
-  h[2] = p2[2];
-  h[3] = p2[3] + sub_p3sump1p2[0];
-  h[4] = p2[4] + sub_p3sump1p2[1];
-  h[5] = sub_p3sump1p2[2];
-  h[6] = sub_p3sump1p2[3] + p1[0];
-  h[7] = sub_p3sump1p2[4] + p1[1];
-  h[8] = p1[2];
-
-  field_fold(h);
-  field_carry(dst, h);
-}
-
-// ---------------------------------------------------------------------------
-// Multiplication by a24 and inversion
-
-// (A - 2) / 4 for the Montgomery coefficient A = 486662 of Curve25519: the
-// constant of the ladder's doubling formula in RFC 7748.
-static constexpr int64_t a24 = 121665;
-
-static void field_mul_a24(field_t dst, const field_t src) {
-  wide_t h[5];
-  X25519_UNROLL
-  for (uint32_t i = 0; i < 5; i++) {
-    h[i] = wide_mul(src[i], a24);
+  X25519_INLINE void add(field_t dst, const field_t a, const field_t b) {
+    generic::field_add<machine>(dst, a, b);
   }
-  field_carry(dst, h);
-}
+  X25519_INLINE void sub(field_t dst, const field_t a, const field_t b) {
+    generic::field_sub<machine>(dst, a, b);
+  }
+  X25519_OPERATION void mul(field_t dst, const field_t a, const field_t b) {
+    generic::field_mul<machine>(dst, a, b);
+  }
+  X25519_OPERATION void square(field_t dst, const field_t a) {
+    generic::field_square<machine>(dst, a);
+  }
+  X25519_OPERATION void mul_a24(field_t dst, const field_t a) {
+    generic::field_mul_a24<machine>(dst, a);
+  }
+};
+}  // namespace
 
-// z^(p - 2) = z^(2^255 - 21), by Fermat's little theorem; zero maps to zero.
-// A fixed chain of 254 squarings and 11 multiplications, building
-// z^(2^k - 1) for k = 5, 10, 20, 50, 100 and then 250. Every run of
-// squarings alternates between t0 and t1, so no call squares in place.
+// z^(p - 2): the chain of curve25519_field.h, zero mapping to zero.
 static void field_invert(field_t dst, const field_t src) {
-  field_t z2, z9, z11, z2_5_0, z2_10_0, z2_20_0, z2_50_0, z2_100_0, t0, t1;
-  int32_t i;
-
-  field_square(z2, src);                 // 2
-  field_square(t1, z2);                  // 4
-  field_square(t0, t1);                  // 8
-  field_mul(z9, t0, src);                // 9
-  field_mul(z11, z9, z2);                // 11
-  field_square(t0, z11);                 // 22
-  field_mul(z2_5_0, t0, z9);             // 2^5 - 1
-
-  field_square(t0, z2_5_0);              // 2^6 - 2^1
-  field_square(t1, t0);                  // 2^7 - 2^2
-  field_square(t0, t1);                  // 2^8 - 2^3
-  field_square(t1, t0);                  // 2^9 - 2^4
-  field_square(t0, t1);                  // 2^10 - 2^5
-  field_mul(z2_10_0, t0, z2_5_0);        // 2^10 - 1
-
-  field_square(t0, z2_10_0);             // 2^11 - 2^1
-  field_square(t1, t0);                  // 2^12 - 2^2
-  for (i = 2; i < 10; i += 2) {
-    field_square(t0, t1);
-    field_square(t1, t0);
-  }                                      // 2^20 - 2^10
-  field_mul(z2_20_0, t1, z2_10_0);       // 2^20 - 1
-
-  field_square(t0, z2_20_0);             // 2^21 - 2^1
-  field_square(t1, t0);                  // 2^22 - 2^2
-  for (i = 2; i < 20; i += 2) {
-    field_square(t0, t1);
-    field_square(t1, t0);
-  }                                      // 2^40 - 2^20
-  field_mul(t0, t1, z2_20_0);            // 2^40 - 1
-
-  field_square(t1, t0);                  // 2^41 - 2^1
-  field_square(t0, t1);                  // 2^42 - 2^2
-  for (i = 2; i < 10; i += 2) {
-    field_square(t1, t0);
-    field_square(t0, t1);
-  }                                      // 2^50 - 2^10
-  field_mul(z2_50_0, t0, z2_10_0);       // 2^50 - 1
-
-  field_square(t0, z2_50_0);             // 2^51 - 2^1
-  field_square(t1, t0);                  // 2^52 - 2^2
-  for (i = 2; i < 50; i += 2) {
-    field_square(t0, t1);
-    field_square(t1, t0);
-  }                                      // 2^100 - 2^50
-  field_mul(z2_100_0, t1, z2_50_0);      // 2^100 - 1
-
-  field_square(t1, z2_100_0);            // 2^101 - 2^1
-  field_square(t0, t1);                  // 2^102 - 2^2
-  for (i = 2; i < 100; i += 2) {
-    field_square(t1, t0);
-    field_square(t0, t1);
-  }                                      // 2^200 - 2^100
-  field_mul(t1, t0, z2_100_0);           // 2^200 - 1
-
-  field_square(t0, t1);                  // 2^201 - 2^1
-  field_square(t1, t0);                  // 2^202 - 2^2
-  for (i = 2; i < 50; i += 2) {
-    field_square(t0, t1);
-    field_square(t1, t0);
-  }                                      // 2^250 - 2^50
-  field_mul(t0, t1, z2_50_0);            // 2^250 - 1
-
-  field_square(t1, t0);                  // 2^251 - 2^1
-  field_square(t0, t1);                  // 2^252 - 2^2
-  field_square(t1, t0);                  // 2^253 - 2^3
-  field_square(t0, t1);                  // 2^254 - 2^4
-  field_square(t1, t0);                  // 2^255 - 2^5
-  field_mul(dst, t1, z11);               // 2^255 - 21
-
+  calling_ops f;
+  generic::invert_state<calling_ops> s;
+  generic::field_invert(f, dst, src, s);
   // Every intermediate power is as secret as z itself.
-  secret_wipe(z2, z9, z11, z2_5_0, z2_10_0, z2_20_0, z2_50_0, z2_100_0, t0, t1);
+  secret_wipe(s);
 }
 
 // ---------------------------------------------------------------------------
@@ -597,80 +384,53 @@ static void encode_point(byte32_t dst, field_t src) {
 }
 
 // ---------------------------------------------------------------------------
-// Conditional swap and Montgomery ladder
+// Montgomery ladder
 
-// Exchanges a and b when swap is 1, leaves them when it is 0, by an XOR
-// under a mask of all zeros or all ones: the same instructions run either
-// way.
-X25519_INLINE void cswap(int64_t swap, field_t a, field_t b) {
-  const int64_t mask = -swap;
-  X25519_UNROLL
-  for (uint32_t i = 0; i < 5; i++) {
-    const int64_t t = mask & (a[i] ^ b[i]);
-    a[i] ^= t;
-    b[i] ^= t;
-  }
-}
-
-// One step of the ladder of RFC 7748 section 5, after the swap: maps the
-// pair (x_2 : z_2), (x_3 : z_3), whose difference is x_1, to the doubling
-// of the first and the sum of both, by eighteen field operations.
+// One step of the ladder, all eighteen operations inlined into one block of
+// straight-line code.
 X25519_FLATTEN void ladder_step(const field_t x_1, field_t x_2, field_t z_2,
                                 field_t x_3, field_t z_3) {
-  field_t A, AA, B, BB, E, C, D, DA, CB, t0;
-
-  field_add(A, x_2, z_2);
-  field_square(AA, A);
-  field_sub(B, x_2, z_2);
-  field_square(BB, B);
-  field_sub(E, AA, BB);
-  field_add(C, x_3, z_3);
-  field_sub(D, x_3, z_3);
-  field_mul(DA, D, A);
-  field_mul(CB, C, B);
-  field_add(t0, DA, CB);
-  field_square(x_3, t0);
-  field_sub(t0, DA, CB);
-  field_square(t0, t0);
-  field_mul(z_3, t0, x_1);
-  field_mul(x_2, AA, BB);
-  field_mul_a24(t0, E);
-  field_add(t0, AA, t0);
-  field_mul(z_2, E, t0);
+  inlined_ops f;
+  generic::ladder_step(f, x_1, x_2, z_2, x_3, z_3);
 }
 
-// The ladder over scalar bits 254 down to 0; the pending swap puts the
-// right point first without branching on the bit.
-static void curve_scalar_mult(field_t dst, const byte32_t n, const field_t P) {
-  field_t x_1, x_2, z_2, x_3, z_3;
-  int64_t swap = 0;
+namespace {
+struct ladder_ops {
+  typedef int64_t limb;
+  typedef int64_t flag;
+  typedef field_t element;
 
-  memcpy(x_1, P, sizeof(field_t));
-  memcpy(x_3, P, sizeof(field_t));
-  X25519_UNROLL
-  for (uint32_t k = 0; k < 5; k++) {
-    x_2[k] = 0;
-    z_2[k] = 0;
-    z_3[k] = 0;
+  X25519_INLINE void copy(field_t dst, const field_t src) {
+    memcpy(dst, src, sizeof(field_t));
   }
-  x_2[0] = 1;
-  z_3[0] = 1;
-
-  for (int32_t i = 254; i >= 0; i--) {
-    const int32_t bit = (n[i / 8] >> (i % 8)) & 1;
-    swap ^= bit;
-    cswap(swap, x_2, x_3);
-    cswap(swap, z_2, z_3);
-    swap = bit;
+  X25519_INLINE void set(field_t dst, int64_t v) {
+    X25519_UNROLL
+    for (uint32_t i = 0; i < 5; i++) {
+      dst[i] = i == 0 ? v : 0;
+    }
+  }
+  X25519_INLINE void cswap(int64_t swap, field_t a, field_t b) {
+    ::cswap(swap, a, b);
+  }
+  X25519_INLINE void step(const field_t x_1, field_t x_2, field_t z_2,
+                          field_t x_3, field_t z_3) {
     ladder_step(x_1, x_2, z_2, x_3, z_3);
   }
-  cswap(swap, x_2, x_3);
-  cswap(swap, z_2, z_3);
+  X25519_INLINE void invert(field_t dst, const field_t a) {
+    field_invert(dst, a);
+  }
+  X25519_INLINE void mul(field_t dst, const field_t a, const field_t b) {
+    field_mul(dst, a, b);
+  }
+};
+}  // namespace
 
-  field_invert(z_2, z_2);
-  field_mul(dst, x_2, z_2);
-
-  secret_wipe(x_1, x_2, z_2, x_3, z_3, swap);
+// dst = the u-coordinate of [n]P for the clamped scalar n.
+static void curve_scalar_mult(field_t dst, const byte32_t n, const field_t P) {
+  ladder_ops f;
+  generic::ladder_state<ladder_ops> s;
+  generic::ladder(f, dst, s, n, P);
+  secret_wipe(s);
 }
 
 // ---------------------------------------------------------------------------
@@ -680,32 +440,14 @@ static void curve_scalar_mult(field_t dst, const byte32_t n, const field_t P) {
 // operations; here are the operations it is instantiated with, the table
 // and the constant-time selection from it.
 
-// The carry chain on an element's own limbs, for the sums of four carried
-// values that the Edwards doubling forms: the chain of every multiplicative
-// operation, from accumulators that are the limbs themselves.
-X25519_INLINE void field_normalise(field_t dst, const field_t src) {
-  wide_t h[5] = {wide_from(src[0]), wide_from(src[1]), wide_from(src[2]),
-                 wide_from(src[3]), wide_from(src[4])};
-  field_carry(dst, h);
-}
-
 // All ones when a equals b, zero otherwise, for a and b below 2^32: from
 // arithmetic alone, since a comparison may be compiled into a branch.
+// x - 1 is negative exactly when x is 0, and the arithmetic shift spreads
+// its sign; signed, in 64 bits, it cannot wrap.
 X25519_INLINE int64_t mask_equal(uint32_t a, uint32_t b) {
-  const uint64_t x = uint64_t{a ^ b};
-  return -static_cast<int64_t>((x - 1) >> 63);
+  const int64_t x = int64_t{a ^ b};
+  return (x - 1) >> 63;
 }
-
-// The multiplication and the squaring are inlined, with everything they
-// call, into the passes and doublings that call them: Clang's flatten on a
-// pass reaches only one level of calls. In an unoptimised build they stay
-// calls, for the reason EDWARDS_STEP gives.
-#if defined(__OPTIMIZE__)
-#define X25519_OPERATION \
-  X25519_ALWAYS_INLINE X25519_FLATTEN_ATTRIBUTE static inline
-#else
-#define X25519_OPERATION static inline
-#endif
 
 // The library's operations as curve25519_edwards.h calls them. In an
 // unnamed namespace, so that neither they nor the templates instantiated
@@ -728,10 +470,10 @@ struct field_ops {
     field_sub(dst, a, b);
   }
   X25519_OPERATION void mul(field_t dst, const field_t a, const field_t b) {
-    field_mul(dst, a, b);
+    generic::field_mul<machine>(dst, a, b);
   }
   X25519_OPERATION void square(field_t dst, const field_t a) {
-    field_square(dst, a);
+    generic::field_square<machine>(dst, a);
   }
   X25519_INLINE void carry(field_t dst, const field_t a) {
     field_normalise(dst, a);
@@ -864,11 +606,11 @@ X25519_NOINLINE static void base_work(byte32_t q, const byte32_t n) {
 // measured:
 // - optimised builds with 128-bit integers reach about 2 KB: 12 KiB, some
 //   350 cycles;
-// - unoptimised ones reach 3.5 KB, 8 KB with UndefinedBehaviorSanitizer and
-//   up to 15.7 KB with coverage or UBSan's integer checks (Clang, -O0):
-//   24 KiB;
-// - the portable accumulators of 32-bit targets reach 21.3 KB (GCC for
-//   i686 at -O1, the fixed base): 32 KiB;
+// - unoptimised ones reach 3.7 KB (Clang 14 -O0, with coverage too) and
+//   7.6 KB with UndefinedBehaviorSanitizer's undefined and integer checks;
+//   other compiler versions have been seen to reach 15.7 KB there: 24 KiB;
+// - the portable accumulators of 32-bit targets reach 21.2 KB (GCC 12 for
+//   i686 at -O3, the fixed base; 20.8 KB at -O1): 32 KiB;
 // - AddressSanitizer keeps every array in memory between redzones, and its
 //   optimised builds reach 23 KB in the ladder and 45 KB in the fixed-base
 //   passes (Clang, -O2, with UndefinedBehaviorSanitizer too): 64 KiB.

@@ -12,8 +12,6 @@
 #define X25519_FLATTEN_ATTRIBUTE [[gnu::flatten]]
 #define X25519_NOINLINE [[gnu::noinline]]
 #define X25519_NO_SANITIZE_ADDRESS __attribute__((no_sanitize("address")))
-// Two 64-bit lanes of one SSE2 register on x86-64, by the vector extension.
-#define X25519_VECTOR_EXTENSION 1
 // Every loop over the five limbs is unrolled completely, whatever the
 // optimisation level: GCC otherwise keeps some of them as loops, or
 // vectorises them, and then holds the limbs in memory rather than in
@@ -31,6 +29,13 @@
 #define X25519_NOINLINE
 #define X25519_NO_SANITIZE_ADDRESS
 #define X25519_UNROLL
+#endif
+
+// Two 64-bit lanes of one SSE2 register on x86-64, by the vector extension
+// of GCC and of Clang where it presents itself as GCC (clang-cl does not,
+// and there the Windows headers may define __attribute__ away).
+#if defined(__GNUC__)
+#define X25519_VECTOR_EXTENSION 1
 #endif
 
 #endif

@@ -65,7 +65,14 @@ X25519_WIDE_INLINE wide_t wide_mul_small(wide_t h, int32_t c) {
 #endif
 
 // lo holds bits 0 to 63, hi bits 64 to 127; both unsigned, so that every
-// sum, difference and product below is defined, modulo 2^64.
+// sum, difference and product below is defined, modulo 2^64. The functions
+// that wrap on purpose say so to Clang's unsigned-overflow check, which
+// hardened builds may turn into a trap.
+#if defined(__clang__)
+#define X25519_WIDE_WRAPS __attribute__((no_sanitize("unsigned-integer-overflow")))
+#else
+#define X25519_WIDE_WRAPS
+#endif
 struct wide_t {
   uint64_t lo;
   uint64_t hi;
@@ -86,7 +93,7 @@ X25519_WIDE_INLINE uint64_t wide_borrow(uint64_t a, uint64_t b, uint64_t diff) {
 // The unsigned 128-bit product of two 64-bit words, from four 32 x 32 -> 64
 // products (one instruction each on a 32-bit machine). The middle sum holds
 // at most three 32-bit values, so it cannot overflow.
-X25519_WIDE_INLINE wide_t wide_mul_unsigned(uint64_t a, uint64_t b) {
+X25519_WIDE_INLINE X25519_WIDE_WRAPS wide_t wide_mul_unsigned(uint64_t a, uint64_t b) {
 #if defined(X25519_WIDE_MUL128)
   wide_t r;
   r.lo = _umul128(a, b, &r.hi);
@@ -110,7 +117,7 @@ X25519_WIDE_INLINE wide_t wide_mul_unsigned(uint64_t a, uint64_t b) {
 // Signed from unsigned: a negative operand a stands for a - 2^64, so the
 // unsigned product exceeds the signed one by 2^64 b, and likewise for b.
 // Both corrections fall on the high word, under masks of the signs.
-X25519_WIDE_INLINE wide_t wide_mul(int64_t a, int64_t b) {
+X25519_WIDE_INLINE X25519_WIDE_WRAPS wide_t wide_mul(int64_t a, int64_t b) {
   const uint64_t ua = static_cast<uint64_t>(a);
   const uint64_t ub = static_cast<uint64_t>(b);
   wide_t r = wide_mul_unsigned(ua, ub);
@@ -134,19 +141,19 @@ X25519_WIDE_INLINE wide_t wide_shr(wide_t h, uint32_t s) {
 
 // c h modulo 2^128: the product of the low word, plus c times the high word
 // (whose part beyond 2^128 drops, as it does for the native type).
-X25519_WIDE_INLINE wide_t wide_mul_small(wide_t h, int32_t c) {
+X25519_WIDE_INLINE X25519_WIDE_WRAPS wide_t wide_mul_small(wide_t h, int32_t c) {
   const uint64_t uc = static_cast<uint64_t>(c);
   wide_t r = wide_mul_unsigned(h.lo, uc);
   r.hi += h.hi * uc;
   return r;
 }
 
-X25519_WIDE_INLINE wide_t operator+(wide_t a, wide_t b) {
+X25519_WIDE_INLINE X25519_WIDE_WRAPS wide_t operator+(wide_t a, wide_t b) {
   const uint64_t lo = a.lo + b.lo;
   return wide_t{lo, a.hi + b.hi + wide_carry(a.lo, b.lo, lo)};
 }
 
-X25519_WIDE_INLINE wide_t operator-(wide_t a, wide_t b) {
+X25519_WIDE_INLINE X25519_WIDE_WRAPS wide_t operator-(wide_t a, wide_t b) {
   const uint64_t lo = a.lo - b.lo;
   return wide_t{lo, a.hi - b.hi - wide_borrow(a.lo, b.lo, lo)};
 }

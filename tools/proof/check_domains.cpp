@@ -1,0 +1,303 @@
+// SPDX-License-Identifier: MIT
+// The proof domains checked against the machine, so that a wrong domain
+// cannot make a wrong proof pass silently: each field operation run in the
+// polynomial domain, its polynomials evaluated at random inputs (every
+// carry variable taking the floor that defines it), must give the
+// library's limbs exactly; and the exponent domain's arithmetic against
+// plain 64-bit sums where they fit; and the GF(p) domain against GMP: its
+// arithmetic on random elements, and the ladder iteration's polynomials,
+// evaluated at random points, against RFC 7748 section 5's step computed
+// on GMP integers.
+//
+// usage: check_domains [CASES]   (default 2000, seeded: the same each run)
+
+#include "../../src/multiplication/karatsuba/curve25519_basic.cpp"
+#include "../../tests/wide_values.h"
+#include "exponent_domain.h"
+#include "ladder_proofs.h"
+#include "polynomial_domain.h"
+
+#include <gmp.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <random>
+
+namespace {
+
+using proof::context;
+using proof::poly;
+typedef proof::polynomial_arithmetic P;
+
+std::mt19937_64 rng(20261221);
+
+// A limb below 2^bits in magnitude.
+int64_t random_limb(int32_t bits) {
+  const uint64_t r = rng();
+  const int64_t m = (int64_t{1} << bits) - 1;
+  return static_cast<int64_t>(r & static_cast<uint64_t>(m)) *
+         ((r >> 63) ? -1 : 1);
+}
+
+enum class kind { add, sub, mul, square, mul_a24, normalise, fold_carry };
+
+struct operation {
+  const char *name;
+  kind what;
+  int32_t bits;  // the inputs' magnitude
+};
+
+const operation operations[] = {
+    {"field_add", kind::add, 52},        {"field_sub", kind::sub, 52},
+    {"field_mul", kind::mul, 52},        {"field_square", kind::square, 52},
+    {"field_mul_a24", kind::mul_a24, 52}, {"field_normalise", kind::normalise, 62},
+    {"field_fold, field_carry", kind::fold_carry, 52},
+};
+
+// One case: the machine's limbs against the domain's, evaluated.
+bool check_case(const operation &op) {
+  context ctx;
+  poly a[5], b[5], out[5];
+  poly h[9];
+  proof::int128_t value[proof::poly_variables] = {1};
+  field_t ma, mb, mout;
+  int128_t mh[9];
+  for (uint32_t i = 0; i < 5; i++) {
+    ma[i] = random_limb(op.bits);
+    mb[i] = random_limb(op.bits);
+    a[i] = proof::poly_variable(ctx);
+    value[a[i].t[0].v] = ma[i];
+    b[i] = proof::poly_variable(ctx);
+    value[b[i].t[0].v] = mb[i];
+  }
+  for (uint32_t k = 0; k < 9; k++) {
+    // Accumulators as a product of operands below 2^52 forms them.
+    mh[k] = int128_t{random_limb(52)} * random_limb(52) * 5;
+    h[k] = proof::poly_variable(ctx);
+    value[h[k].t[0].v] = mh[k];
+  }
+  switch (op.what) {
+    case kind::add:
+      field_add(mout, ma, mb);
+      generic::field_add<P>(out, a, b);
+      break;
+    case kind::sub:
+      field_sub(mout, ma, mb);
+      generic::field_sub<P>(out, a, b);
+      break;
+    case kind::mul:
+      field_mul(mout, ma, mb);
+      generic::field_mul<P>(out, a, b);
+      break;
+    case kind::square:
+      field_square(mout, ma);
+      generic::field_square<P>(out, a);
+      break;
+    case kind::mul_a24:
+      field_mul_a24(mout, ma);
+      generic::field_mul_a24<P>(out, a);
+      break;
+    case kind::normalise:
+      field_normalise(mout, ma);
+      generic::field_normalise<P>(out, a);
+      break;
+    case kind::fold_carry: {
+      // The library's accumulators, whichever type they have.
+      wide_t wh[9];
+      wide_copy(wh, mh, 9);
+      field_fold(wh);
+      field_carry(mout, wh);
+      generic::field_fold<P>(h);
+      generic::field_carry<P>(out, h);
+      break;
+    }
+  }
+  if (ctx.error) {
+    printf("%s: the domain overflowed its capacity\n", op.name);
+    return false;
+  }
+  proof::carries_evaluate(ctx, value);
+  for (uint32_t i = 0; i < 5; i++) {
+    if (proof::poly_evaluate(out[i], value) != mout[i]) {
+      printf("%s: limb %u differs from the machine's\n", op.name, i);
+      return false;
+    }
+  }
+  return true;
+}
+
+// The exponent domain's sum against 64-bit arithmetic, and its carry
+// across words.
+bool check_exponents(uint32_t cases) {
+  for (uint32_t n = 0; n < cases; n++) {
+    const uint64_t x = rng() >> 1, y = rng() >> 1;
+    const proof::exponent s =
+        proof::exponent_add(proof::exponent_of(x), proof::exponent_of(y));
+    if (s.word[0] != x + y || s.word[1] != 0 || s.overflow) {
+      return false;
+    }
+  }
+  const proof::exponent top = {{~0ull, ~0ull, ~0ull, ~0ull}, false};
+  const proof::exponent wrapped = proof::exponent_add(top, proof::exponent_of(1));
+  const proof::exponent carried =
+      proof::exponent_add({{~0ull, 0, 0, 0}, false}, proof::exponent_of(1));
+  return wrapped.overflow && carried.word[0] == 0 && carried.word[1] == 1;
+}
+
+// GF(p) elements and GMP integers.
+struct gmp_p {
+  mpz_t p;
+  gmp_p() {
+    mpz_init(p);
+    mpz_ui_pow_ui(p, 2, 255);
+    mpz_sub_ui(p, p, 19);
+  }
+  ~gmp_p() { mpz_clear(p); }
+};
+
+void to_mpz(mpz_t out, const proof::gfp &a) {
+  mpz_import(out, 4, -1, sizeof(uint64_t), 0, 0, a.w);
+}
+
+bool same(const proof::gfp &a, const mpz_t b) {
+  mpz_t x;
+  mpz_init(x);
+  to_mpz(x, a);
+  const bool equal = mpz_cmp(x, b) == 0;
+  mpz_clear(x);
+  return equal;
+}
+
+// A random element: 255 random bits, reduced.
+proof::gfp random_gfp(const gmp_p &m) {
+  proof::gfp a = {{rng(), rng(), rng(), rng() >> 1}};
+  mpz_t x;
+  mpz_init(x);
+  to_mpz(x, a);
+  mpz_mod(x, x, m.p);
+  a = {};
+  mpz_export(a.w, nullptr, -1, sizeof(uint64_t), 0, 0, x);
+  mpz_clear(x);
+  return a;
+}
+
+bool check_gfp_arithmetic(const gmp_p &m, uint32_t cases) {
+  mpz_t x, y, r;
+  mpz_inits(x, y, r, nullptr);
+  bool ok = true;
+  for (uint32_t n = 0; n < cases && ok; n++) {
+    // Some cases at the edges: 0, 1 and p - 1.
+    const proof::gfp a = n == 0 ? proof::gfp{} : random_gfp(m);
+    const proof::gfp b = n == 1 ? proof::gfp_sub(proof::gfp{}, proof::gfp_of(1))
+                                : random_gfp(m);
+    to_mpz(x, a);
+    to_mpz(y, b);
+    mpz_add(r, x, y);
+    mpz_mod(r, r, m.p);
+    ok = ok && same(proof::gfp_add(a, b), r);
+    mpz_sub(r, x, y);
+    mpz_mod(r, r, m.p);
+    ok = ok && same(proof::gfp_sub(a, b), r);
+    mpz_mul(r, x, y);
+    mpz_mod(r, r, m.p);
+    ok = ok && same(proof::gfp_mul(a, b), r);
+  }
+  mpz_clears(x, y, r, nullptr);
+  return ok;
+}
+
+// One RFC 7748 iteration on GMP integers, by its own formulas: A = x_2 +
+// z_2, ..., z_2 = E (AA + a24 E), after the swap by w.
+void gmp_iteration(const gmp_p &m, mpz_t (&v)[5], bool w) {
+  if (w) {
+    mpz_swap(v[1], v[3]);
+    mpz_swap(v[2], v[4]);
+  }
+  mpz_t A, AA, B, BB, E, C, D, DA, CB, t;
+  mpz_inits(A, AA, B, BB, E, C, D, DA, CB, t, nullptr);
+  mpz_add(A, v[1], v[2]);
+  mpz_mul(AA, A, A);
+  mpz_sub(B, v[1], v[2]);
+  mpz_mul(BB, B, B);
+  mpz_sub(E, AA, BB);
+  mpz_add(C, v[3], v[4]);
+  mpz_sub(D, v[3], v[4]);
+  mpz_mul(DA, D, A);
+  mpz_mul(CB, C, B);
+  mpz_add(t, DA, CB);
+  mpz_mul(v[3], t, t);
+  mpz_sub(t, DA, CB);
+  mpz_mul(t, t, t);
+  mpz_mul(v[4], v[0], t);
+  mpz_mul(v[1], AA, BB);
+  mpz_mul_ui(t, E, 121665);
+  mpz_add(t, AA, t);
+  mpz_mul(v[2], E, t);
+  for (mpz_t &x : v) {
+    mpz_mod(x, x, m.p);
+  }
+  mpz_clears(A, AA, B, BB, E, C, D, DA, CB, t, nullptr);
+}
+
+bool check_gfp_ladder(const gmp_p &m, uint32_t cases) {
+  bool ok = true;
+  for (int32_t pending = 0; pending < 2; pending++) {
+    proof::gfp_ops f;
+    generic::ladder_state<proof::gfp_ops> s = {};
+    const proof::gfp_poly b = proof::gfp_variable(proof::swap_variable);
+    s.x_1[0] = proof::gfp_variable(0);
+    s.x_2[0] = proof::gfp_variable(1);
+    s.z_2[0] = proof::gfp_variable(2);
+    s.x_3[0] = proof::gfp_variable(3);
+    s.z_3[0] = proof::gfp_variable(4);
+    s.swap = proof::gfp_flag(pending);
+    generic::ladder_iteration(f, s, proof::gfp_flag(b));
+    const proof::gfp_poly *out[4] = {&s.x_2[0], &s.z_2[0], &s.x_3[0], &s.z_3[0]};
+    for (uint32_t n = 0; n < cases && ok; n++) {
+      proof::gfp point[6];
+      mpz_t v[5];
+      for (uint32_t i = 0; i < 5; i++) {
+        point[i] = random_gfp(m);
+        mpz_init(v[i]);
+        to_mpz(v[i], point[i]);
+      }
+      const bool bit = rng() & 1;
+      point[5] = proof::gfp_of(bit);
+      gmp_iteration(m, v, (pending != 0) != bit);
+      for (uint32_t i = 0; i < 4; i++) {
+        ok = ok && same(proof::gfp_poly_evaluate(*out[i], point), v[i + 1]);
+      }
+      for (mpz_t &x : v) {
+        mpz_clear(x);
+      }
+    }
+  }
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  const uint32_t cases = argc > 1 ? static_cast<uint32_t>(atoi(argv[1])) : 2000;
+  bool ok = true;
+  for (const operation &op : operations) {
+    uint32_t n = 0;
+    while (n < cases && check_case(op)) {
+      n++;
+    }
+    printf("%-24s %u of %u cases: the polynomial domain gives the machine's limbs\n",
+           op.name, n, cases);
+    ok = ok && n == cases;
+  }
+  const gmp_p m;
+  const bool arithmetic = check_gfp_arithmetic(m, cases);
+  printf("GF(p) domain: addition, subtraction, multiplication %s GMP's\n",
+         arithmetic ? "agree with" : "DIFFER FROM");
+  const bool ladder = check_gfp_ladder(m, cases / 10 + 1);
+  printf("GF(p) domain: the ladder iteration's polynomials %s RFC 7748's step on GMP integers\n",
+         ladder ? "agree with" : "DIFFER FROM");
+  ok = ok && arithmetic && ladder;
+  const bool exponents = check_exponents(cases);
+  printf("exponent domain: %s\n", exponents ? "sums agree with 64-bit arithmetic, carries and overflow" : "WRONG");
+  return ok && exponents ? 0 : 1;
+}

@@ -1,0 +1,157 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+# Plants each fault of a table, one at a time, in a copy of the library's
+# sources, and compiles only the proof targets (proof_values, proof_table,
+# bounds_proof) with -fsyntax-only, which evaluates their static assertions:
+# every fault must make a proof fail to compile, and the unchanged copy must
+# compile.
+# Six faults compile at a time, each in a copy of its own.
+# Prints the table with the proof that rejected each fault; exits 1 if a
+# fault went through or the clean copy fails.
+#
+# usage: plant_faults.py SOURCE_DIR [COMPILER]   (default c++)
+import concurrent.futures
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+FIELD = "src/multiplication/karatsuba/curve25519_field.h"
+EDWARDS = "src/multiplication/karatsuba/curve25519_edwards.h"
+TABLE = "src/multiplication/karatsuba/curve25519_base_table.inc"
+
+# name, file, text, replacement
+FAULTS = [
+    ("inversion chain one pair of squarings short", FIELD,
+     "field_square_pairs(f, s.t0, s.t1, 49);",
+     "field_square_pairs(f, s.t0, s.t1, 48);"),
+    ("inversion chain multiplies by z^9 for z^11", FIELD,
+     "f.mul(dst, s.t1, s.z11);", "f.mul(dst, s.t1, s.z9);"),
+    ("inversion chain squares once more", FIELD,
+     "f.square(s.t1, s.t0);                  // 2^255 - 2^5",
+     "f.square(s.t1, s.t0);\n  f.square(s.t1, s.t1);"),
+    ("swap mask without the negation", FIELD,
+     "const limb<A> mask = -swap;", "const limb<A> mask = swap;"),
+    ("swap writes b's bits into a", FIELD,
+     "a[i] = a[i] ^ t;", "a[i] = b[i] ^ t;"),
+    ("swap mask ANDed with a alone", FIELD,
+     "mask & (a[i] ^ b[i])", "mask & a[i]"),
+    ("Karatsuba middle term adds F0 G0 + F1 G1", FIELD,
+     "dst[k] = one[k] - two[k];", "dst[k] = one[k] + two[k];"),
+    ("Karatsuba high part shifted by one entry", FIELD,
+     "h[6] = sub_p3sump1p2[3] + p1[0];", "h[6] = sub_p3sump1p2[3] + p1[1];"),
+    ("fold by 18", FIELD,
+     "constexpr int32_t fold_factor = 19;", "constexpr int32_t fold_factor = 18;"),
+    ("carry into the wrong limb", FIELD,
+     "carry = carry_step<A>(h[3], carry, limb3);",
+     "carry = carry_step<A>(h[3], 0, limb3);"),
+    ("carry that floors instead of rounding", FIELD,
+     "return q + ((t + limb_half) >> limb_bits);",
+     "return q + (t >> limb_bits);"),
+    ("last carry into limb 2 instead of limb 1", FIELD,
+     "limb1 += (h0 + limb_half) >> limb_bits;",
+     "limb2 += (h0 + limb_half) >> limb_bits;"),
+    ("wrong a24 (121666)", FIELD,
+     "constexpr int64_t a24 = 121665;", "constexpr int64_t a24 = 121666;"),
+    ("squaring drops a mirror product", FIELD,
+     "h[3] = A::mul(f0, f3) + A::mul(f1, f2) + A::mul(f2, f1) + A::mul(f3, f0);",
+     "h[3] = A::mul(f0, f3) + A::mul(f1, f2) + A::mul(f2, f1);"),
+    ("ladder step multiplies by x_3 for x_1", FIELD,
+     "f.mul(z_3, t0, x_1);", "f.mul(z_3, t0, x_3);"),
+    ("ladder step adds AA and BB for E", FIELD,
+     "f.sub(E, AA, BB);", "f.add(E, AA, BB);"),
+    ("ladder step swaps the operands of D", FIELD,
+     "f.sub(D, x_3, z_3);", "f.sub(D, z_3, x_3);"),
+    ("ladder forgets the bit it swapped by", FIELD,
+     "  s.swap = bit;\n", "  s.swap = s.swap ^ bit;\n"),
+    ("ladder swaps z by the bit alone", FIELD,
+     "f.cswap(s.swap, s.z_2, s.z_3);\n  s.swap = bit;",
+     "f.cswap(bit, s.z_2, s.z_3);\n  s.swap = bit;"),
+    ("Edwards conversion with the wrong sign", EDWARDS,
+     "f.sub(den, p.Z, p.Y);", "f.sub(den, p.Y, p.Z);"),
+    ("Edwards addition: F = D + C", EDWARDS,
+     "f.sub(k, d, c);          // F = D - C", "f.add(k, d, c);"),
+    ("Edwards addition: C from X for T", EDWARDS,
+     "f.mul(c, p.T, q.xy2d);", "f.mul(c, p.X, q.xy2d);"),
+    ("Edwards doubling: -G = B - A", EDWARDS,
+     "f.sub(g, a, b);    // -G = A - B", "f.sub(g, b, a);"),
+    ("Edwards point from an entry with Z = 2", EDWARDS,
+     "f.set(r.Z, 4);", "f.set(r.Z, 2);"),
+    ("table: the base point's first limb off by one", TABLE,
+     "{-0x36c390a73c47b,", "{-0x36c390a73c47a,"),
+    ("table: a limb of row 0, entry 1's y - x off by one", TABLE,
+     "0x133d2e0c21a34,", "0x133d2e0c21a35,"),
+    ("table: a 2dxy limb in row 20 off by one", TABLE,
+     "0x3e761555f0f15,", "0x3e761555f0f16,"),
+    ("subtraction adds its last limb", FIELD,
+     "dst[i] = a[i] - b[i];\n  }\n}\n\n// -----",
+     "dst[i] = a[i] - (i == 4 ? -b[i] : b[i]);\n  }\n}\n\n// -----"),
+]
+
+PROOFS = [
+    ("proof_values", "tools/proof/proof_values.cpp", []),
+    ("proof_table", "tools/proof/proof_table.cpp", []),
+    ("bounds_proof", "tools/bounds/bounds_proof.cpp", ["-fconstexpr-steps=4194304"]),
+]
+
+
+def compiles(root, compiler, source, extra):
+    flags = ["-std=c++20", "-fsyntax-only"]
+    if "clang" in compiler:
+        flags += extra
+    done = subprocess.run([compiler] + flags + [os.path.join(root, source)],
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return done.returncode == 0
+
+
+def rejected_by(root, compiler):
+    return [name for name, source, extra in PROOFS
+            if not compiles(root, compiler, source, extra)]
+
+
+def plant(source, compiler, fault):
+    """Rejections of one fault, in a copy of its own; None if not planted."""
+    name, path, text, replacement = fault
+    with tempfile.TemporaryDirectory() as work:
+        for part in ("src", "tools"):
+            shutil.copytree(os.path.join(source, part), os.path.join(work, part))
+        target = os.path.join(work, path)
+        with open(target) as f:
+            original = f.read()
+        if original.count(text) != 1:
+            return None
+        with open(target, "w") as f:
+            f.write(original.replace(text, replacement))
+        return rejected_by(work, compiler)
+
+
+def main():
+    if len(sys.argv) not in (2, 3):
+        print("usage: plant_faults.py SOURCE_DIR [COMPILER]", file=sys.stderr)
+        return 2
+    source = sys.argv[1]
+    compiler = sys.argv[2] if len(sys.argv) == 3 else "c++"
+    with tempfile.TemporaryDirectory() as work:
+        for part in ("src", "tools"):
+            shutil.copytree(os.path.join(source, part), os.path.join(work, part))
+        clean = rejected_by(work, compiler)
+    if clean:
+        print("the unchanged sources fail: " + ", ".join(clean))
+        return 1
+    # Each fault compiles on its own copy; a few at a time.
+    with concurrent.futures.ThreadPoolExecutor(max_workers=6) as pool:
+        results = list(pool.map(lambda f: plant(source, compiler, f), FAULTS))
+    ok = True
+    print(f"{'fault':48} rejected by")
+    for (name, _, _, _), caught in zip(FAULTS, results):
+        if caught is None:
+            print(f"{name:48} NOT PLANTED (text not found once)")
+        else:
+            print(f"{name:48} {', '.join(caught) if caught else 'NOTHING'}")
+        ok = ok and bool(caught)
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

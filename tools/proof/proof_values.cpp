@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: MIT
+// Proofs of the values the library's generic text computes, as static
+// assertions that every build evaluates: the inversion chain computes
+// exactly z^(p - 2) (exponent domain), the masked swap gives s ? b : a
+// bit for bit (bit domain), and every field operation computes its function
+// of the inputs' values modulo p (polynomial domain), and the ladder's
+// iteration equals RFC 7748's and the fixed base's Edwards formulas the
+// addition law (GF(p) domain). Running the program prints what was proved.
+
+#include "bit_domain.h"
+#include "edwards_proofs.h"
+#include "exponent_domain.h"
+#include "field_proofs.h"
+#include "ladder_proofs.h"
+
+#include <stdio.h>
+
+namespace {
+
+constexpr proof::invert_result invert = proof::invert_power();
+static_assert(proof::exponent_equal(invert.power, proof::exponent_p_minus_2),
+              "the inversion chain does not compute z^(p - 2)");
+static_assert(invert.squarings == 254 && invert.multiplications == 11,
+              "the inversion chain is not 254 squarings and 11 multiplications");
+
+static_assert(proof::cswap_selects(),
+              "the masked swap does not select s ? b : a bit for bit");
+
+using proof::alias;
+static_assert(proof::prove_add(false, alias::none) &&
+                  proof::prove_add(false, alias::first) &&
+                  proof::prove_add(false, alias::second),
+              "field_add does not compute a + b");
+static_assert(proof::prove_add(true, alias::none) &&
+                  proof::prove_add(true, alias::first) &&
+                  proof::prove_add(true, alias::second),
+              "field_sub does not compute a - b");
+static_assert(proof::prove_fold_carry(),
+              "field_fold and field_carry change the value modulo p");
+static_assert(proof::prove_normalise(false) && proof::prove_normalise(true),
+              "field_normalise changes the value modulo p");
+static_assert(proof::prove_mul_a24(false) && proof::prove_mul_a24(true),
+              "field_mul_a24 does not compute 121665 a modulo p");
+static_assert(proof::prove_square(false) && proof::prove_square(true),
+              "field_square does not compute a^2 modulo p");
+static_assert(proof::prove_mul(alias::none) && proof::prove_mul(alias::first) &&
+                  proof::prove_mul(alias::second),
+              "field_mul does not compute a b modulo p");
+
+static_assert(proof::prove_ladder_iteration(0) &&
+                  proof::prove_ladder_iteration(1),
+              "the ladder iteration differs from RFC 7748 section 5");
+
+static_assert(proof::prove_edwards_add(true) && proof::prove_edwards_add(false),
+              "the Edwards addition differs from the addition law");
+static_assert(proof::prove_edwards_double(true) &&
+                  proof::prove_edwards_double(false),
+              "the Edwards doubling differs from the addition law on the curve");
+static_assert(proof::prove_edwards_from_entry(),
+              "the point made from an entry is not the entry's point");
+static_assert(proof::prove_edwards_to_u(),
+              "the conversion to u does not satisfy u (1 - y) = 1 + y");
+
+}  // namespace
+
+void proof_table_print();  // proof_table.cpp
+
+int main() {
+  printf("field_invert: z^(2^255 - 21) = z^(p - 2), by %u squarings and %u "
+         "multiplications (exponent domain)\n",
+         invert.squarings, invert.multiplications);
+  printf("field_add, field_sub, field_fold then field_carry, field_normalise, "
+         "field_mul_a24, field_square, field_mul: the output's value minus "
+         "a + b, a - b, the accumulators' value, a, 121665 a, a^2, a b is a "
+         "multiple of p for every input and every value of the carries, the "
+         "destination apart or equal to an operand (polynomial domain)\n");
+  printf("ladder_iteration: the two swaps and the step equal RFC 7748 "
+         "section 5's iteration as polynomials over GF(p) in x_1, x_2, z_2, "
+         "x_3, z_3 and the bit b (b^2 = b), for a pending swap of 0 and of 1 "
+         "(GF(p) domain)\n");
+  printf("edwards_add_entry: X/Z, Y/Z the twisted Edwards addition law (a = "
+         "-1) of the point and the entry, and T Z = X Y, for every point with "
+         "Z nonzero and every entry; edwards_double: the law's p + p modulo "
+         "the curve equation, and T Z = X Y; edwards_from_entry: the entry's "
+         "point, T Z = X Y; edwards_to_u: u (1 - y) = 1 + y (GF(p) domain)\n");
+  printf("field_cswap: s ? b : a and s ? a : b for every bit of all five "
+         "limbs, the mask -s derived by two's complement (bit domain)\n");
+  proof_table_print();
+  return 0;
+}
