@@ -34,7 +34,13 @@ include(CheckTypeSize)
 check_type_size(__int128 X25519_SIZEOF_INT128 LANGUAGE CXX)
 if(X25519_SIZEOF_INT128 EQUAL 16)
   add_subdirectory(tests/exact)
-  add_subdirectory(tests/wide)
+  # Under Clang the directory also builds the Wycheproof reader's test.
+  if(X25519_NO_EXCEPTIONS)
+    cross_not_run("portable accumulator against __int128"
+                  "its directory builds the Wycheproof test, which needs C++ exceptions")
+  else()
+    add_subdirectory(tests/wide)
+  endif()
 else()
   cross_not_run("exact limbs, portable accumulator against __int128"
                 "the target's compiler has no 128-bit integer, which their reference forms use")
