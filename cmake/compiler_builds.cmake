@@ -9,7 +9,26 @@
 # command that calls its compiler directly with explicit flags, whichever
 # compiler CMake was configured with.
 
-find_program(X25519_GXX g++)
+# A cross build checks the target's programs: its GCC is the one the
+# toolchain file names, Clang compiles for the same triple, both against
+# the target's root, and every program runs through the emulator.
+set(compiler_build_gcc_flags)
+set(compiler_build_clang_flags)
+set(compiler_build_link_flags)
+set(compiler_build_emulator ${CMAKE_CROSSCOMPILING_EMULATOR})
+if(CMAKE_CROSSCOMPILING)
+  set(X25519_GXX ${CMAKE_CXX_COMPILER})
+  string(REGEX REPLACE "-g\\+\\+(-posix)?$" "" compiler_build_triple ${CMAKE_CXX_COMPILER})
+  get_filename_component(compiler_build_triple ${compiler_build_triple} NAME)
+  list(APPEND compiler_build_clang_flags --target=${compiler_build_triple})
+  if(CMAKE_SYSROOT)
+    list(APPEND compiler_build_gcc_flags --sysroot=${CMAKE_SYSROOT})
+    list(APPEND compiler_build_clang_flags --sysroot=${CMAKE_SYSROOT})
+  endif()
+  separate_arguments(compiler_build_link_flags UNIX_COMMAND "${CMAKE_EXE_LINKER_FLAGS_INIT}")
+else()
+  find_program(X25519_GXX g++)
+endif()
 find_program(X25519_CLANGXX clang++)
 foreach(compiler X25519_GXX X25519_CLANGXX)
   if(NOT ${compiler})
@@ -36,14 +55,24 @@ if(NOT "${X25519_STACK_SCRUB}" STREQUAL "")
 endif()
 
 # compiler_build(<program> <compiler> <level> SOURCES <file>...
+#                [SHARED <file>...] [FLAGS <flag>...]
 #                [INCLUDES <dir>...] [DEPENDS <file>...] [LINK_FLAGS <flag>...])
 # Compiles each source as its own object and links them into
 # <binary dir>/<program>; a target of the same name builds it with ALL.
 # <compiler> may be a list: a compiler and the flags that choose its target.
+# The SHARED sources are compiled with -fPIC into a shared object,
+# lib<program>.so beside the program, which the program loads through its
+# run path. FLAGS are added to every compile and link, LINK_FLAGS to the
+# program's link.
 function(compiler_build program compiler level)
-  cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "SOURCES;INCLUDES;DEPENDS;LINK_FLAGS")
+  cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "SOURCES;SHARED;FLAGS;INCLUDES;DEPENDS;LINK_FLAGS")
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/${program}.objects)
-  set(flags ${compiler_build_flags} -${level})
+  if(compiler STREQUAL X25519_CLANGXX OR compiler STREQUAL "${X25519_CLANGXX}")
+    set(target_flags ${compiler_build_clang_flags} ${arg_FLAGS})
+  else()
+    set(target_flags ${compiler_build_gcc_flags} ${arg_FLAGS})
+  endif()
+  set(flags ${compiler_build_flags} ${target_flags} -${level})
   foreach(include ${arg_INCLUDES})
     list(APPEND flags -I${include})
   endforeach()
@@ -54,14 +83,28 @@ function(compiler_build program compiler level)
     list(APPEND commands COMMAND ${compiler} ${flags} -c ${source} -o ${dir}/${stem}.o)
     list(APPEND objects ${dir}/${stem}.o)
   endforeach()
+  set(shared_objects)
+  foreach(source ${arg_SHARED})
+    get_filename_component(stem ${source} NAME_WE)
+    list(APPEND commands COMMAND ${compiler} ${flags} -fPIC -c ${source} -o ${dir}/${stem}.pic.o)
+    list(APPEND shared_objects ${dir}/${stem}.pic.o)
+  endforeach()
+  set(outputs ${CMAKE_CURRENT_BINARY_DIR}/${program})
+  if(shared_objects)
+    set(library ${CMAKE_CURRENT_BINARY_DIR}/lib${program}.so)
+    list(APPEND commands COMMAND ${compiler} ${target_flags} -shared ${shared_objects} -o ${library})
+    list(APPEND objects ${library} -Wl,-rpath,${CMAKE_CURRENT_BINARY_DIR})
+    list(APPEND outputs ${library})
+  endif()
   add_custom_command(
-    OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${program}
+    OUTPUT ${outputs}
     ${commands}
-    COMMAND ${compiler} ${objects} ${arg_LINK_FLAGS} -o ${CMAKE_CURRENT_BINARY_DIR}/${program}
-    DEPENDS ${arg_SOURCES} ${arg_DEPENDS}
+    COMMAND ${compiler} ${target_flags} ${compiler_build_link_flags} ${objects}
+            ${arg_LINK_FLAGS} -o ${CMAKE_CURRENT_BINARY_DIR}/${program}
+    DEPENDS ${arg_SOURCES} ${arg_SHARED} ${arg_DEPENDS}
     COMMENT "Building ${program}"
     VERBATIM)
-  add_custom_target(${program} ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/${program})
+  add_custom_target(${program} ALL DEPENDS ${outputs})
 endfunction()
 
 # compiler_builds_each(<function>): calls <function>(<suffix> <compiler>

@@ -110,6 +110,22 @@ void hex_print(const char *label, const byte32_t bytes) {
   fprintf(stderr, "\n");
 }
 
+#ifdef X25519_CONSTTIME_CONTROL
+// The check's positive control, built with X25519_CONSTTIME_CONTROL: a
+// memory index and a branch on the secret, before the library runs, which
+// memcheck must report in every build, so that a check that cannot fail
+// (a secret never marked, errors never counted) shows at once.
+volatile uint8_t control_table[256];
+volatile uint32_t control_taken;
+
+void control_leak(const uint8_t *hidden) {
+  const uint8_t entry = control_table[hidden[0]];
+  if (hidden[1] & 1) {
+    control_taken = control_taken + entry;
+  }
+}
+#endif
+
 // One X25519 computation with the chosen input secret. Returns whether the
 // result, made public again afterwards, is the expected one.
 bool probe_run(const probe_case &c, secret_input secret) {
@@ -135,6 +151,9 @@ bool probe_run(const probe_case &c, secret_input secret) {
   uint8_t *hidden = point_secret ? point : scalar;
   int result = 0;
   VALGRIND_MAKE_MEM_UNDEFINED(hidden, 32);
+#ifdef X25519_CONSTTIME_CONTROL
+  control_leak(hidden);
+#endif
   switch (secret) {
     case secret_input::base:
       crypto_scalarmult_base(shared, scalar);

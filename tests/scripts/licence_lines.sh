@@ -19,7 +19,7 @@ is_source() {
   case $1 in
     LICENSE | .gitignore | cmake/debian/changelog.in) return 1 ;;
     scripts/* | .ci/run) return 0 ;;
-    *.c | *.cpp | *.h | *.inc | *.map | *.sh | *.py | *.gp | *.cmake | *.in) return 0 ;;
+    *.c | *.cpp | *.h | *.inc | *.map | *.sh | *.py | *.gp | *.cmake | *.in | *.mjs) return 0 ;;
     CMakeLists.txt | */CMakeLists.txt) return 0 ;;
   esac
   return 1

@@ -38,7 +38,7 @@ expect() {
   [ ! -s "$calls" ] || fail "$1: did work before checking its arguments: $(tr '\n' ';' <"$calls")"
 }
 
-for script in selftest check bench bench-instructions deps.sh; do
+for script in selftest check bench bench-instructions deps.sh targets scan-library; do
   for help in --help -h; do
     run "$script" "$help"
     expect "$script $help" 0
@@ -62,6 +62,10 @@ bad_lines=(
   "bench-instructions many"
   "deps.sh Not-A-Package"
   "deps.sh --frobnicate"
+  "targets vax"
+  "targets aarch64 --frobnicate"
+  "scan-library x86_64"
+  "scan-library vax objdump nm /dev/null"
 )
 for line in "${bad_lines[@]}"; do
   read -r -a words <<<"$line"

@@ -178,7 +178,9 @@ std::optional<std::string> der_unwrap(key_bytes &key, std::span<const uint8_t> d
       der.size() >= prefix.size() && std::ranges::equal(der.first(prefix.size()), prefix);
   if (!has_prefix) return der_describe(der, kind);
   if (der.size() != der_exact_size(kind)) return der_describe_length(kind, der.size());
-  std::ranges::copy(der.subspan(prefix.size()), key.begin());
+  // The length is the key's own, so that GCC 12 sees the copy fits (on some
+  // targets it otherwise warns of an overflow that cannot happen).
+  std::ranges::copy(der.subspan(prefix.size(), key.size()), key.begin());
   return std::nullopt;
 }
 
