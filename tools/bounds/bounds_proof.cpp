@@ -14,6 +14,7 @@
 // to show what a change broke.
 
 #include "base_model.h"
+#include "ed25519_model.h"
 #include "ladder_model.h"
 
 #include <math.h>
@@ -25,6 +26,7 @@ namespace {
 
 constexpr bounds::ledger proof = bounds::prove();
 constexpr bounds::ledger base_proof = bounds::prove_base();
+constexpr bounds::ledger ed25519_proof = bounds::prove_ed25519();
 
 #ifndef X25519_BOUNDS_REPORT_ONLY
 // On failure the compiler names the first failed check and its function
@@ -41,6 +43,10 @@ struct bounds_hold {
                                        base_proof.failures[0].where,
                                        base_proof.failures[0].what>
     base_bounds_proven{};
+[[maybe_unused]] constexpr bounds_hold<ed25519_proof.failure_count == 0,
+                                       ed25519_proof.failures[0].where,
+                                       ed25519_proof.failures[0].what>
+    ed25519_bounds_proven{};
 #endif
 
 const char *const op_names[] = {
@@ -190,9 +196,18 @@ int main() {
   printf("\ncrypto_scalarmult_base: the fixed-base sequence\n\n");
   table_print(base_proof);
   base_summary_print(base_proof);
-  if (proof.failure_count != 0 || base_proof.failure_count != 0) {
+  printf("\ncurve25519_basic_public_from_ed25519: decoding, order check, u\n\n");
+  table_print(ed25519_proof);
+  printf("order check's ranges closed after %u steps\n",
+         ed25519_proof.ladder_iterations);
+  printf("last carry of the chain: |c| <= %lld (bound 381)\n",
+         static_cast<long long>(ed25519_proof.last_carry_widest));
+  operand_print(ed25519_proof);
+  if (proof.failure_count != 0 || base_proof.failure_count != 0 ||
+      ed25519_proof.failure_count != 0) {
     failures_print(proof);
     failures_print(base_proof);
+    failures_print(ed25519_proof);
     return 1;
   }
   printf("\nno intermediate overflows and every limb range holds\n");

@@ -9,6 +9,7 @@
 // addition law (GF(p) domain). Running the program prints what was proved.
 
 #include "bit_domain.h"
+#include "ed25519_proofs.h"
 #include "edwards_proofs.h"
 #include "exponent_domain.h"
 #include "field_proofs.h"
@@ -67,6 +68,15 @@ static_assert(proof::prove_edwards_from_entry(),
               "the point made from an entry is not the entry's point");
 static_assert(proof::prove_edwards_to_u(),
               "the conversion to u does not satisfy u (1 - y) = 1 + y");
+static_assert(proof::prove_ed25519_constants(),
+              "d, 2d or sqrt(-1) of the Ed25519 decoding has wrong limbs");
+static_assert(proof::prove_ed25519_root_uv(),
+              "the Ed25519 decoding's u, v differ from y^2 - 1, d y^2 + 1");
+static_assert(proof::prove_ed25519_root_candidate(),
+              "the candidate root differs from u v^3 (u v^7)^((p - 5) / 8)");
+static_assert(proof::prove_ed25519_point(),
+              "the Ed25519 root's rotation or negation, its point and entry, "
+              "or its u = (1 + y) / (1 - y) is wrong");
 
 }  // namespace
 
@@ -93,6 +103,13 @@ int main() {
          "Z nonzero and every entry; edwards_double: the law's p + p modulo "
          "the curve equation, and T Z = X Y; edwards_from_entry: the entry's "
          "point, T Z = X Y; edwards_to_u: u (1 - y) = 1 + y (GF(p) domain)\n");
+  printf("Ed25519 conversion: the limbs of d, 2d and sqrt(-1) (its square "
+         "-1); edwards_root_uv: u = y^2 - 1, v = d y^2 + 1; "
+         "edwards_root_candidate: the chain called on u v^7, and for its "
+         "result w, x = u v^3 w, v x^2 and -u; edwards_root_rotate: x "
+         "sqrt(-1); edwards_negate: -x; edwards_from_affine: (x : y : 1 : xy) "
+         "and (y + x, y - x, 2dxy); edwards_affine_to_u: u (1 - y) = 1 + y "
+         "(GF(p) domain)\n");
   printf("field_cswap: s ? b : a and s ? a : b for every bit of all five "
          "limbs, the mask -s derived by two's complement (bit domain)\n");
   proof_table_print();

@@ -668,11 +668,12 @@ extern "C" int crypto_scalarmult_base(byte32_t q, const byte32_t n) {
 // The checked shared secret and the Ed25519 conversions
 //
 // Entry points built on the functions above, which they leave as they are.
-// The square root's exponent chain is generic text (field_pow_p58 in
-// curve25519_field.h), whose exponent and intervals the proofs check; the
-// conversion's inversion is field_invert's. The rest uses only the
-// operations above, on operands of the ranges those accept: carried values,
-// the decoded y (limbs below 2^51), and sums of at most two of them.
+// The field sequences of the Ed25519 conversion are generic text: the
+// square root's exponent chain (field_pow_p58 in curve25519_field.h), whose
+// exponent the proof of values checks, and the decoding, the order check
+// and the map to u (curve25519_edwards.h); the no-overflow proof runs all
+// of them on intervals, for any 32-byte key. What remains here branches on
+// public values (comparisons modulo p, parity, the bits of L, encoding).
 
 #include "curve25519_sha512.h"
 
@@ -702,18 +703,8 @@ static int32_t bytes_all_zero(const byte32_t b) {
 // unless it lies in the subgroup of prime order L and is not the neutral
 // point, and only then converts it.
 
-// 2d, for d = -121665/121666 the curve's constant, in carried limbs.
-static constexpr field_t edwards_d2 = {1859910466990425, 932731440258426,
-                                       1072319116312658, 1815898335770999,
-                                       633789495995903};
-// d itself.
-static constexpr field_t edwards_d = {929955233495203, 466365720129213,
-                                      1662059464998953, 2033849074728123,
-                                      1442794654840575};
-// A square root of -1, 2^((p - 1) / 4), which corrects the candidate root.
-static constexpr field_t field_sqrt_m1 = {1718705420411056, 234908883556509,
-                                          2233514472574048, 2117202627021982,
-                                          765476049583133};
+// The field sequences, and the constants d, 2d and sqrt(-1), are in
+// curve25519_edwards.h, where the no-overflow proof runs them too.
 // L = 2^252 + 27742317777372353535851937790883648493, the order of the
 // prime subgroup, little-endian.
 static constexpr uint8_t edwards_order[32] = {
@@ -728,6 +719,35 @@ static void field_pow_p58(field_t dst, const field_t z) {
   generic::invert_state<calling_ops> s;
   generic::field_pow_p58(f, dst, z, s);
 }
+
+// The operations the Ed25519 decoding's sequences (curve25519_edwards.h)
+// run on: the library's own, multiplications and squarings called as the
+// rest of this block calls them.
+namespace {
+struct ed25519_field_ops {
+  typedef field_t element;
+
+  static void set(field_t dst, int64_t v) { field_ops{}.set(dst, v); }
+  static void copy(field_t dst, const field_t a) {
+    memcpy(dst, a, sizeof(field_t));
+  }
+  static void add(field_t dst, const field_t a, const field_t b) {
+    field_add(dst, a, b);
+  }
+  static void sub(field_t dst, const field_t a, const field_t b) {
+    field_sub(dst, a, b);
+  }
+  static void mul(field_t dst, const field_t a, const field_t b) {
+    field_mul(dst, a, b);
+  }
+  static void square(field_t dst, const field_t a) { field_square(dst, a); }
+  static void carry(field_t dst, const field_t a) { field_normalise(dst, a); }
+  static void invert(field_t dst, const field_t a) {
+    field_ops::invert(dst, a);
+  }
+  static void pow_p58(field_t dst, const field_t a) { field_pow_p58(dst, a); }
+};
+}  // namespace
 
 // This block calls none of decode_point, encode_point, decode_scalar and
 // field_invert, which the compiler inlines into the existing entry points'
@@ -824,51 +844,32 @@ static void decode_edwards_y(field_t y, const byte32_t b) {
 // Decodes an Ed25519 public key into x and y (RFC 8032 section 5.1.3):
 // false for y >= p, for a y with no x on the curve, and for x = 0 with the
 // sign bit set.
-static bool decode_edwards(field_t x, field_t y, const byte32_t b) {
+static bool decode_edwards(field_t &x, field_t &y, const byte32_t b) {
   if (!decode_is_canonical(b)) {
     return false;
   }
   const uint32_t sign = b[31] >> 7;
-  field_t one, y2, u, v, v3, t, check, neg_u;
-  field_ops{}.set(one, 1);
+  ed25519_field_ops f;
+  edwards_root<ed25519_field_ops> r;
   decode_edwards_y(y, b);
-  // x^2 = u / v with u = y^2 - 1, v = d y^2 + 1; the candidate root
-  // x = u v^3 (u v^7)^((p - 5) / 8) is one of +-sqrt(u/v) when u/v is a
-  // square, and then v x^2 is u or -u.
-  field_square(y2, y);
-  field_sub(u, y2, one);
-  field_mul(v, y2, edwards_d);
-  field_add(v, v, one);
-  field_square(v3, v);
-  field_mul(v3, v3, v);                  // v^3
-  field_square(t, v3);
-  field_mul(t, t, v);                    // v^7
-  field_mul(t, t, u);                    // u v^7
-  field_pow_p58(t, t);
-  field_mul(t, t, v3);
-  field_mul(x, t, u);                    // u v^3 (u v^7)^((p - 5) / 8)
-  field_square(check, x);
-  field_mul(check, check, v);
-  field_sub(neg_u, one, one);
-  field_sub(neg_u, neg_u, u);
-  if (!field_equal(check, u)) {
-    if (!field_equal(check, neg_u)) {
+  edwards_root_uv(f, r, y, edwards_d);
+  edwards_root_candidate(f, r);
+  if (!field_equal(r.check, r.u)) {
+    if (!field_equal(r.check, r.neg_u)) {
       return false;
     }
-    field_mul(x, x, field_sqrt_m1);
+    edwards_root_rotate(f, r.x, field_sqrt_m1);
   }
   // The sign of x is the parity of its residue.
   field_t carried;
-  field_normalise(carried, x);
+  field_normalise(carried, r.x);
   if (field_carried_is_zero(carried) && sign == 1) {
     return false;
   }
-  if (field_parity(x) != sign) {
-    field_t zero;
-    field_ops{}.set(zero, 0);
-    field_sub(x, zero, x);
-    field_normalise(x, x);
+  if (field_parity(r.x) != sign) {
+    edwards_negate(f, r.x);
   }
+  memcpy(x, r.x, sizeof r.x);
   return true;
 }
 
@@ -877,7 +878,11 @@ static bool decode_edwards(field_t x, field_t y, const byte32_t b) {
 // apart from those of the fixed-base multiplication, which keep their one
 // caller and their code.
 namespace {
-struct public_field_ops : field_ops {};
+struct public_field_ops : field_ops {
+  X25519_INLINE void copy(field_t dst, const field_t a) {
+    memcpy(dst, a, sizeof(field_t));
+  }
+};
 }  // namespace
 
 // Whether p is the neutral point (0 : Z : Z : 0).
@@ -890,36 +895,22 @@ static bool edwards_is_neutral(const edwards_point<public_field_ops> &p) {
 // Whether the point (x, y) has order L: neither of small order ([8]P is
 // not neutral) nor outside the prime subgroup ([L]P is neutral). Variable
 // time, by double-and-add over the bits of L.
-static bool edwards_has_prime_order(const field_t x, const field_t y) {
+static bool edwards_has_prime_order(const field_t &x, const field_t &y) {
   public_field_ops f;
   edwards_entry<public_field_ops> q;
-  field_add(q.yplusx, y, x);
-  field_normalise(q.yplusx, q.yplusx);
-  field_sub(q.yminusx, y, x);
-  field_normalise(q.yminusx, q.yminusx);
-  field_mul(q.xy2d, x, y);
-  field_mul(q.xy2d, q.xy2d, edwards_d2);
-
-  // (x : y : 1 : xy), built here rather than by edwards_from_entry, which
-  // then stays inlined into the fixed-base multiplication, its one caller.
   edwards_point<public_field_ops> p;
-  memcpy(p.X, x, sizeof p.X);
-  memcpy(p.Y, y, sizeof p.Y);
-  f.set(p.Z, 1);
-  field_mul(p.T, x, y);
+  edwards_from_affine(f, p, q, x, y, edwards_d2);
   edwards_point<public_field_ops> r = p;
   for (uint32_t i = 0; i < 3; i++) {
-    edwards_double<public_field_ops, true>(f, r, r);
+    edwards_double_add(f, r, q, false);
   }
   if (edwards_is_neutral(r)) {
     return false;
   }
   r = p;
   for (int32_t bit = 251; bit >= 0; bit--) {
-    edwards_double<public_field_ops, true>(f, r, r);
-    if ((edwards_order[bit / 8] >> (bit % 8)) & 1) {
-      edwards_add_entry<public_field_ops, true>(f, r, r, q);
-    }
+    const bool add = ((edwards_order[bit / 8] >> (bit % 8)) & 1) != 0;
+    edwards_double_add(f, r, q, add);
   }
   return edwards_is_neutral(r);
 }
@@ -934,12 +925,9 @@ static bool edwards_has_prime_order(const field_t x, const field_t y) {
     memset(dst, 0, 32);
     return -1;
   }
-  field_t one, num, den, u;
-  field_ops{}.set(one, 1);
-  field_add(num, one, y);
-  field_sub(den, one, y);
-  field_ops::invert(den, den);
-  field_mul(u, num, den);
+  ed25519_field_ops f;
+  field_t u;
+  edwards_affine_to_u(f, u, y);
   field_encode_public(dst, u);
   return 0;
 }

@@ -220,4 +220,131 @@ constexpr void edwards_scalar_mult_base(F &f, typename F::element &u,
   edwards_to_u(f, u, s.point);
 }
 
+// ---------------------------------------------------------------------------
+// The field sequences of the Ed25519 public-key conversion
+//
+// Decoding an Ed25519 point, checking its order and mapping it to u, in the
+// same form: the library instantiates them with its operations, the
+// no-overflow proof with intervals. What branches (comparisons modulo p,
+// the parity of x, the bits of L) stays in the library: it decides on
+// public values only which of these sequences runs, and the proof covers
+// every choice. Besides the operations above, F provides
+//   copy(dst, a)               dst = a
+//   pow_p58(dst, a)            dst = a^((p - 5) / 8), field_pow_p58's chain
+
+// d = -121665/121666, the curve's constant, 2d, and 2^((p - 1) / 4), a
+// square root of -1 that corrects the candidate root; carried limbs.
+constexpr int64_t edwards_d[5] = {929955233495203, 466365720129213,
+                                  1662059464998953, 2033849074728123,
+                                  1442794654840575};
+constexpr int64_t edwards_d2[5] = {1859910466990425, 932731440258426,
+                                   1072319116312658, 1815898335770999,
+                                   633789495995903};
+constexpr int64_t field_sqrt_m1[5] = {1718705420411056, 234908883556509,
+                                      2233514472574048, 2117202627021982,
+                                      765476049583133};
+
+// The values decoding a point from its y computes: x^2 = u / v with
+// u = y^2 - 1 and v = d y^2 + 1; the candidate root x = u v^3 (u v^7)^((p -
+// 5) / 8), one of +-sqrt(u/v) when u/v is a square, and then check = v x^2
+// is u or -u (neg_u). Two steps, u and v from y (limbs in [0, 2^51)), then
+// the rest from u and v, so that the proof of values can take either
+// step's inputs as its variables.
+template <class F>
+struct edwards_root {
+  typename F::element u, v, x, neg_u, check;
+};
+
+template <class F>
+constexpr void edwards_root_uv(F &f, edwards_root<F> &r,
+                               const typename F::element &y,
+                               const typename F::element &d) {
+  typename F::element one, y2;
+  f.set(one, 1);
+  f.square(y2, y);
+  f.sub(r.u, y2, one);
+  f.mul(r.v, y2, d);
+  f.add(r.v, r.v, one);
+}
+
+template <class F>
+constexpr void edwards_root_candidate(F &f, edwards_root<F> &r) {
+  typename F::element one, v3, t;
+  f.set(one, 1);
+  f.square(v3, r.v);
+  f.mul(v3, v3, r.v);      // v^3
+  f.square(t, v3);
+  f.mul(t, t, r.v);        // v^7
+  f.mul(t, t, r.u);        // u v^7
+  f.pow_p58(t, t);
+  f.mul(t, t, v3);
+  f.mul(r.x, t, r.u);      // u v^3 (u v^7)^((p - 5) / 8)
+  f.square(r.check, r.x);
+  f.mul(r.check, r.check, r.v);
+  f.sub(r.neg_u, one, one);
+  f.sub(r.neg_u, r.neg_u, r.u);
+}
+
+// x = x sqrt(-1): the root when v x^2 = -u.
+template <class F>
+constexpr void edwards_root_rotate(F &f, typename F::element &x,
+                                   const typename F::element &sqrt_m1) {
+  f.mul(x, x, sqrt_m1);
+}
+
+// x = -x, carried: the root of the other sign.
+template <class F>
+constexpr void edwards_negate(F &f, typename F::element &x) {
+  typename F::element zero;
+  f.set(zero, 0);
+  f.sub(x, zero, x);
+  f.carry(x, x);
+}
+
+// The point (x : y : 1 : xy) and its entry (y + x, y - x, 2dxy), from a
+// decoded x (carried) and y (limbs in [0, 2^51)), for the check of its
+// order. Built here rather than by edwards_from_entry, which then stays
+// inlined into the fixed-base multiplication, its one caller.
+template <class F>
+constexpr void edwards_from_affine(F &f, edwards_point<F> &p,
+                                   edwards_entry<F> &q,
+                                   const typename F::element &x,
+                                   const typename F::element &y,
+                                   const typename F::element &d2) {
+  f.add(q.yplusx, y, x);
+  f.carry(q.yplusx, q.yplusx);
+  f.sub(q.yminusx, y, x);
+  f.carry(q.yminusx, q.yminusx);
+  f.mul(q.xy2d, x, y);
+  f.mul(q.xy2d, q.xy2d, d2);
+  f.copy(p.X, x);
+  f.copy(p.Y, y);
+  f.set(p.Z, 1);
+  f.mul(p.T, x, y);
+}
+
+// One step of a double-and-add: r = 2r, then r = r + q when add is set.
+// add is public (a bit of L in the order check).
+template <class F>
+constexpr void edwards_double_add(F &f, edwards_point<F> &r,
+                                  const edwards_entry<F> &q, bool add) {
+  edwards_double<F, true>(f, r, r);
+  if (add) {
+    edwards_add_entry<F, true>(f, r, r, q);
+  }
+}
+
+// u = (1 + y) / (1 - y) of an affine y (limbs in [0, 2^51)); 1 - y is not
+// zero for the points the conversion accepts, which have order L.
+template <class F>
+constexpr void edwards_affine_to_u(F &f, typename F::element &u,
+                                   const typename F::element &y) {
+  typename F::element one, num, den;
+  f.set(one, 1);
+  f.add(num, one, y);
+  f.sub(den, one, y);
+  f.invert(den, den);
+  f.mul(u, num, den);
+}
+
 #endif

@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: MIT
+// The no-overflow proof of curve25519_basic_public_from_ed25519. Its field
+// sequences are not modelled here: curve25519_edwards.h holds them once,
+// generic over the field operations, and this file runs them on intervals
+// (the element policy of base_model.h), so that the proof evaluates the
+// very calls the library makes. What the library decides by branching (is
+// v x^2 equal to u or to -u, the parity of x, each bit of L) is public
+// control flow: the proof takes the hull over both outcomes of each, so it
+// holds for any 32-byte key.
+#ifndef X25519_BOUNDS_ED25519_MODEL_H
+#define X25519_BOUNDS_ED25519_MODEL_H
+
+#include "../../src/multiplication/karatsuba/curve25519_edwards.h"
+#include "../../src/multiplication/karatsuba/curve25519_field.h"
+#include "base_model.h"
+#include "field_model.h"
+#include "interval.h"
+
+namespace bounds {
+
+// edwards_ops with the two operations the Ed25519 sequences add: a copy,
+// and the square root's exponent chain of curve25519_field.h, run on the
+// ladder's interval operations as field_invert is.
+struct ed25519_ops : edwards_ops {
+  constexpr void copy(field_range &dst, const field_range &a) { dst = a; }
+  constexpr void pow_p58(field_range &dst, const field_range &a) {
+    interval_ops g{log};
+    range in[5] = {}, out[5] = {};
+    field_store(in, a);
+    generic::invert_state<interval_ops> s = {};
+    generic::field_pow_p58(g, out, in, s);
+    dst = field_load(out);
+  }
+};
+
+typedef edwards_point<ed25519_ops> ed25519_point;
+
+constexpr field_range field_exact(const int64_t (&limbs)[5]) {
+  field_range r = {};
+  for (uint32_t i = 0; i < 5; i++) {
+    r.limb[i] = exactly(limbs[i]);
+  }
+  return r;
+}
+
+constexpr field_range field_hull(const field_range &a, const field_range &b) {
+  field_range r = {};
+  for (uint32_t i = 0; i < 5; i++) {
+    r.limb[i] = hull(a.limb[i], b.limb[i]);
+  }
+  return r;
+}
+
+constexpr bool field_within(const field_range &a, const field_range &b) {
+  for (uint32_t i = 0; i < 5; i++) {
+    if (!within(a.limb[i], b.limb[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+constexpr ed25519_point point_hull(const ed25519_point &a,
+                                   const ed25519_point &b) {
+  return {field_hull(a.X, b.X), field_hull(a.Y, b.Y), field_hull(a.Z, b.Z),
+          field_hull(a.T, b.T)};
+}
+
+constexpr bool point_within(const ed25519_point &a, const ed25519_point &b) {
+  return field_within(a.X, b.X) && field_within(a.Y, b.Y) &&
+         field_within(a.Z, b.Z) && field_within(a.T, b.T);
+}
+
+// field_equal of the library: a subtraction and the carry chain, whose
+// result it only compares with zero.
+constexpr void ed25519_compare(ed25519_ops &f, const field_range &a,
+                               const field_range &b) {
+  field_range d = {};
+  f.sub(d, a, b);
+  f.carry(d, d);
+}
+
+// Ranges that hold before every step of the order check's double-and-add
+// (and of the three doublings to [8]P): they contain P, and one step from
+// them, with the addition of Q or without, stays within them, so by
+// induction they hold after any number of steps whatever the bits.
+constexpr ed25519_point ed25519_order_invariant(
+    ed25519_ops &f, const ed25519_point &p,
+    const edwards_entry<ed25519_ops> &q) {
+  constexpr uint32_t iteration_limit = 32;
+  ed25519_point s = p;
+  for (uint32_t k = 1; k <= iteration_limit; k++) {
+    ed25519_point doubled = s;
+    edwards_double_add(f, doubled, q, false);
+    ed25519_point added = s;
+    edwards_double_add(f, added, q, true);
+    const ed25519_point next = point_hull(doubled, added);
+    f.log.ladder_iterations = k;
+    if (point_within(next, s)) {
+      return s;
+    }
+    s = point_hull(s, next);
+  }
+  f.log.fail(check::fixed_point, s.X.limb[1]);
+  return s;
+}
+
+// The whole arithmetic of the conversion of any 32-byte Ed25519 public key:
+// y as decode_edwards_y unpacks it (limbs in [0, 2^51)), the candidate
+// root and the comparisons of v x^2 with u and -u, x rotated by sqrt(-1)
+// or not, negated or not, the point and its entry, the order check, and
+// u = (1 + y) / (1 - y).
+constexpr ledger prove_ed25519() {
+  ledger log;
+  ed25519_ops f{{log, base_table_hull}};
+  field_range y = {};
+  for (range &limb : y.limb) {
+    limb = {0, pow2(51) - 1};
+  }
+  edwards_root<ed25519_ops> r = {};
+  edwards_root_uv(f, r, y, field_exact(edwards_d));
+  edwards_root_candidate(f, r);
+  ed25519_compare(f, r.check, r.u);
+  ed25519_compare(f, r.check, r.neg_u);
+  field_range rotated = r.x;
+  edwards_root_rotate(f, rotated, field_exact(field_sqrt_m1));
+  field_range x = field_hull(r.x, rotated);
+  // The library carries x to test it for zero and for its parity.
+  field_range carried = {};
+  f.carry(carried, x);
+  field_range negated = x;
+  edwards_negate(f, negated);
+  x = field_hull(x, negated);
+
+  ed25519_point p = {};
+  edwards_entry<ed25519_ops> q = {};
+  edwards_from_affine(f, p, q, x, y, field_exact(edwards_d2));
+  const ed25519_point s = ed25519_order_invariant(f, p, q);
+  // edwards_is_neutral: X against zero, Y against Z.
+  field_range zero = {};
+  f.set(zero, 0);
+  ed25519_compare(f, s.X, zero);
+  ed25519_compare(f, s.Y, s.Z);
+
+  field_range u = {};
+  edwards_affine_to_u(f, u, y);
+  // field_encode_public starts with the carry chain.
+  f.carry(u, u);
+  return log;
+}
+
+}  // namespace bounds
+
+#endif
