@@ -13,7 +13,7 @@
 #include "../../src/multiplication/karatsuba/curve25519_edwards.h"
 #include "../../src/multiplication/karatsuba/curve25519_field.h"
 #include "base_model.h"
-#include "field_model.h"
+#include "field_ops.h"
 #include "interval.h"
 
 namespace bounds {
