@@ -37,7 +37,7 @@ set(X25519_NO_EXCEPTIONS ON)
 # of links gives wine's libNAME.a those names.
 set(msvc_libraries ${CMAKE_BINARY_DIR}/msvc_libraries)
 file(MAKE_DIRECTORY ${msvc_libraries})
-foreach(name ucrtbase kernel32 bcrypt advapi32)
+foreach(name ucrtbase kernel32 bcrypt)
   file(CREATE_LINK ${wine_libraries}/lib${name}.a ${msvc_libraries}/${name}.lib SYMBOLIC)
 endforeach()
 set(CMAKE_C_STANDARD_LIBRARIES "ucrtbase.lib kernel32.lib")
@@ -48,8 +48,8 @@ set(CMAKE_CXX_STANDARD_LIBRARIES "ucrtbase.lib kernel32.lib")
 # runtime's DLL initialises itself.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "/libpath:${msvc_libraries} /entry:main")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "/libpath:${msvc_libraries} /noentry")
-# Configure checks compile without linking: a test program has no main
-# without arguments.
+# Configure checks compile without linking, so that none depends on the
+# start-up code that is missing.
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 
 include(${CMAKE_CURRENT_LIST_DIR}/headers.cmake)
