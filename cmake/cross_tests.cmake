@@ -28,11 +28,20 @@ if(NOT TARGET test_curve25519_basic)
 endif()
 
 add_subdirectory(examples)
+# Without a C++ standard library (clang-cl's MSVC ABI here, whose library
+# Debian does not have) the C test of the vectors stands in for the
+# self-tests' vectors.
+if(X25519_NO_CXX_LIBRARY)
+  add_subdirectory(tests/c_vectors)
+  cross_not_run("C++ example, exact limbs, portable accumulator against __int128"
+                "no C++ standard library for the target")
+endif()
 # The exact-limb test's frozen reference form and the portable
 # accumulator's test both compute with the compiler's 128-bit integer.
 include(CheckTypeSize)
 check_type_size(__int128 X25519_SIZEOF_INT128 LANGUAGE CXX)
-if(X25519_SIZEOF_INT128 EQUAL 16)
+if(X25519_NO_CXX_LIBRARY)
+elseif(X25519_SIZEOF_INT128 EQUAL 16)
   add_subdirectory(tests/exact)
   # Under Clang the directory also builds the Wycheproof reader's test.
   if(X25519_NO_EXCEPTIONS)
@@ -51,7 +60,9 @@ endif()
 option(X25519_CONSTTIME "Build and register the constant-time check" ON)
 
 find_package(nlohmann_json 3 CONFIG QUIET)
-if(X25519_NO_EXCEPTIONS)
+if(X25519_NO_CXX_LIBRARY)
+  cross_not_run("Wycheproof, million-fold iteration" "the JSON reader needs the C++ standard library")
+elseif(X25519_NO_EXCEPTIONS)
   cross_not_run("Wycheproof, million-fold iteration" "the JSON reader needs C++ exceptions")
 elseif(nlohmann_json_FOUND)
   # The million-fold iteration takes hours under an emulator.
@@ -85,7 +96,9 @@ endif()
 if(x25519_cross_x86)
   add_subdirectory(tests/consttime)
 else()
-  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^i[3-6]86$")
+  if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
+    cross_not_run("constant-time check" "valgrind runs Linux programs only")
+  elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^i[3-6]86$")
     cross_not_run("constant-time check"
                   "valgrind needs an unstripped i386 dynamic loader, which a root does not give it")
   else()

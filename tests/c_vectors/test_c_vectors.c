@@ -1,0 +1,160 @@
+/* SPDX-License-Identifier: MIT */
+/*
+ * The library's C entry points against RFC 7748, in plain C with nothing
+ * but the C library, for targets where the C++ self-tests cannot be built
+ * (no cmocka, no C++ standard library): the two single computations and
+ * 1000 steps of the iteration of section 5.2, the key pairs and the shared
+ * secret of section 6.1, crypto_scalarmult_base against the ladder on the
+ * base point, every permitted aliasing of output and input, the refusal of
+ * a small-order peer, and (where the build has it) a key pair from the
+ * system's random source.
+ * Linked once with the static library and once with the DLL; exits 0 when
+ * every check passes and names each one that fails.
+ */
+#include <stdio.h>
+#include <string.h>
+
+#include "curve25519_basic.h"
+#include "rfc7748_vectors.h"
+
+/* Scalars of the base-point comparison: enough to reach every window of the
+   fixed-base table with varied digits, few enough for an emulator. */
+enum { base_scalars = 256 };
+
+static int failures;
+
+static void expect(int ok, const char *what) {
+  if (!ok) {
+    fprintf(stderr, "FAIL: %s\n", what);
+    failures++;
+  }
+}
+
+static int same(const byte32_t a, const byte32_t b) {
+  return memcmp(a, b, 32) == 0;
+}
+
+static int equals_hex(const byte32_t got, const char *hex) {
+  byte32_t want;
+  rfc7748_bytes(want, hex);
+  return same(got, want);
+}
+
+static void check_single_vectors(void) {
+  for (size_t i = 0; i < sizeof rfc7748_vectors / sizeof rfc7748_vectors[0]; i++) {
+    byte32_t n, u, out;
+    rfc7748_bytes(n, rfc7748_vectors[i].scalar);
+    rfc7748_bytes(u, rfc7748_vectors[i].u);
+    curve25519(out, n, u);
+    expect(equals_hex(out, rfc7748_vectors[i].result), "curve25519, section 5.2 vector");
+    memset(out, 0, sizeof out);
+    expect(crypto_scalarmult(out, n, u) == 0 && equals_hex(out, rfc7748_vectors[i].result),
+           "crypto_scalarmult, section 5.2 vector");
+  }
+}
+
+static void check_iterations(void) {
+  byte32_t k = {9}, u = {9}, out;
+  for (int i = 1; i <= 1000; i++) {
+    crypto_scalarmult(out, k, u);
+    memcpy(u, k, sizeof k);
+    memcpy(k, out, sizeof out);
+    if (i == 1) expect(equals_hex(k, rfc7748_after_1), "section 5.2, 1 iteration");
+  }
+  expect(equals_hex(k, rfc7748_after_1000), "section 5.2, 1000 iterations");
+}
+
+static void check_key_exchange(void) {
+  byte32_t secret[2], public_key[2], shared[2];
+  for (int i = 0; i < 2; i++) {
+    rfc7748_bytes(secret[i], rfc7748_key_pairs[i].private_key);
+    expect(crypto_scalarmult_base(public_key[i], secret[i]) == 0 &&
+               equals_hex(public_key[i], rfc7748_key_pairs[i].public_key),
+           "section 6.1 public key");
+  }
+  for (int i = 0; i < 2; i++) {
+    expect(curve25519_basic_shared_secret(shared[i], secret[i], public_key[1 - i]) == 0 &&
+               equals_hex(shared[i], rfc7748_shared_secret),
+           "section 6.1 shared secret");
+  }
+}
+
+/* Scalars from a fixed linear congruential sequence: reproducible, and
+   every byte value occurs. */
+static void check_base_against_ladder(void) {
+  static const byte32_t base_point = {9};
+  uint32_t state = 0x2545f491u;
+  int mismatches = 0;
+  for (int i = 0; i < base_scalars; i++) {
+    byte32_t n, by_table, by_ladder;
+    for (int j = 0; j < 32; j++) {
+      state = state * 1664525u + 1013904223u;
+      n[j] = (uint8_t)(state >> 24);
+    }
+    crypto_scalarmult_base(by_table, n);
+    crypto_scalarmult(by_ladder, n, base_point);
+    mismatches += !same(by_table, by_ladder);
+  }
+  expect(mismatches == 0, "crypto_scalarmult_base against the ladder on 9");
+}
+
+/* The output may be the scalar's or the u-coordinate's buffer. */
+static void check_aliasing(void) {
+  const struct rfc7748_vector *v = &rfc7748_vectors[0];
+  byte32_t n, u;
+
+  rfc7748_bytes(n, v->scalar);
+  rfc7748_bytes(u, v->u);
+  curve25519(n, n, u);
+  expect(equals_hex(n, v->result), "curve25519 into its scalar");
+
+  rfc7748_bytes(n, v->scalar);
+  curve25519(u, n, u);
+  expect(equals_hex(u, v->result), "curve25519 into its u-coordinate");
+
+  rfc7748_bytes(n, v->scalar);
+  rfc7748_bytes(u, v->u);
+  crypto_scalarmult(u, n, u);
+  expect(equals_hex(u, v->result), "crypto_scalarmult into its u-coordinate");
+
+  rfc7748_bytes(n, rfc7748_key_pairs[0].private_key);
+  crypto_scalarmult_base(n, n);
+  expect(equals_hex(n, rfc7748_key_pairs[0].public_key), "crypto_scalarmult_base into its scalar");
+
+  rfc7748_bytes(n, rfc7748_key_pairs[0].private_key);
+  rfc7748_bytes(u, rfc7748_key_pairs[1].public_key);
+  curve25519_basic_shared_secret(u, n, u);
+  expect(equals_hex(u, rfc7748_shared_secret), "shared secret into the peer's key");
+}
+
+/* u = 0 has small order: the secret is all zero and refused. */
+static void check_small_order_refused(void) {
+  byte32_t secret, zero = {0}, shared;
+  rfc7748_bytes(secret, rfc7748_key_pairs[0].private_key);
+  memset(shared, 0xff, sizeof shared);
+  expect(curve25519_basic_shared_secret(shared, secret, zero) == -1 && same(shared, zero),
+         "shared secret with a small-order peer refused");
+}
+
+#ifdef TEST_KEYPAIR
+static void check_keypair(void) {
+  byte32_t public_key, secret, again, zero = {0};
+  expect(curve25519_basic_keypair(public_key, secret) == 0, "key pair from the random source");
+  crypto_scalarmult_base(again, secret);
+  expect(same(public_key, again) && !same(secret, zero), "key pair's public key");
+}
+#endif
+
+int main(void) {
+  check_single_vectors();
+  check_iterations();
+  check_key_exchange();
+  check_base_against_ladder();
+  check_aliasing();
+  check_small_order_refused();
+#ifdef TEST_KEYPAIR
+  check_keypair();
+#endif
+  printf("%s: %d failures\n", failures ? "FAILED" : "passed", failures);
+  return failures ? 1 : 0;
+}
