@@ -808,9 +808,15 @@ static void field_encode_public(byte32_t dst, const field_t a) {
     c[k + 1] += c[k] >> 51;
     c[k] &= generic::limb_mask;
   }
+  // Bit j of limb k is bit 51 k + j of the value. Walking limb and bit
+  // rather than the value's bit index keeps the division by 51 out of the
+  // code: some targets compile it into a division instruction.
   memset(dst, 0, 32);
-  for (uint32_t i = 0; i < 255; i++) {
-    dst[i / 8] |= static_cast<uint8_t>(((c[i / 51] >> (i % 51)) & 1) << (i % 8));
+  for (uint32_t k = 0; k < 5; k++) {
+    for (uint32_t j = 0; j < 51; j++) {
+      const uint32_t i = 51 * k + j;
+      dst[i >> 3] |= static_cast<uint8_t>(((c[k] >> j) & 1) << (i & 7));
+    }
   }
 }
 
@@ -836,8 +842,12 @@ static void decode_edwards_y(field_t y, const byte32_t b) {
   for (uint32_t k = 0; k < 5; k++) {
     y[k] = 0;
   }
-  for (uint32_t i = 0; i < 255; i++) {
-    y[i / 51] |= int64_t{(b[i / 8] >> (i % 8)) & 1} << (i % 51);
+  // Limb by limb, as field_encode_public packs them, without a division.
+  for (uint32_t k = 0; k < 5; k++) {
+    for (uint32_t j = 0; j < 51; j++) {
+      const uint32_t i = 51 * k + j;
+      y[k] |= int64_t{(b[i >> 3] >> (i & 7)) & 1} << j;
+    }
   }
 }
 
