@@ -12,6 +12,7 @@
 #include "sodium_reference.h"
 
 #include <array>
+#include <cmath>
 #include <random>
 #include <string>
 
@@ -25,6 +26,16 @@ extern "C" {
 }
 
 namespace {
+
+// The sanitizer builds run the random comparisons on a tenth of the cases:
+// instrumented, the conversions' double-and-add takes minutes at full
+// count, and the optimised builds run every case.
+#ifdef X25519_API_SANITIZED
+constexpr int api_sanitizer_divisor = 10;
+#else
+constexpr int api_sanitizer_divisor = 1;
+#endif
+
 
 typedef std::array<uint8_t, 32> key;
 
@@ -144,7 +155,7 @@ void test_keypair(void **) {
 // Ed25519 key pairs from libsodium: both conversions agree with its own,
 // and the converted secret key's public key is the converted public key.
 void test_ed25519_key_pairs(void **) {
-  const int pairs = 1000;
+  const int pairs = 1000 / api_sanitizer_divisor;
   for (int i = 0; i < pairs; i++) {
     uint8_t ed_pk[32], ed_sk[64];
     assert_int_equal(sodium.sign_keypair(ed_pk, ed_sk), 0);
@@ -165,7 +176,7 @@ void test_ed25519_key_pairs(void **) {
 // of the prime-order subgroup, and both libraries accept exactly those,
 // with the same result.
 void test_ed25519_random_strings(void **) {
-  const int strings = 20000;
+  const int strings = 20000 / api_sanitizer_divisor;
   int accepted = 0;
   for (int i = 0; i < strings; i++) {
     const key ed = random_key();
@@ -186,8 +197,11 @@ void test_ed25519_random_strings(void **) {
   }
   printf("random strings: %d, accepted by both: %d, refused by both: %d\n",
          strings, accepted, strings - accepted);
-  // 1/16 of 20000 is 1250, with a standard deviation of 34.
-  assert_in_range(accepted, 1050, 1450);
+  // 1/16 of them, within six standard deviations (34 for 20000 strings).
+  const double mean = strings / 16.0;
+  const double spread = 6 * std::sqrt(strings * (1 / 16.0) * (15 / 16.0));
+  assert_in_range(accepted, static_cast<int>(mean - spread),
+                  static_cast<int>(mean + spread));
 }
 
 struct invalid_key {
