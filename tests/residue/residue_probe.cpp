@@ -294,6 +294,17 @@ int main(int argc, char **argv) {
   uint8_t outputs[runs][32];
   uint8_t input[32];
   uint8_t output[32];
+  // One call before the measured runs, its stack discarded. The first call
+  // of a shared library's function (getrandom in the key pair) goes through
+  // the dynamic linker's lazy binding, which leaves words on the stack that
+  // depend on the call being the first, not on the secret: on s390x the PLT
+  // stores the relocation's offset and the link map in the register save
+  // area of the calling frame, the entry point's own, above the scrub. After
+  // this call every measured run starts with the same bindings.
+  entry->input(input, 0);
+  if (!stack_run({entry->fn, output, input, u}, snapshots[0])) {
+    return 2;
+  }
   for (uint32_t r = 0; r < runs; r++) {
     entry->input(scalars[r], r);
     // The same buffers every run, so that the pointers the call leaves on
