@@ -96,6 +96,10 @@ void call_x25519_work(uint8_t *dst, const uint8_t *n, const uint8_t *u) {
   x25519_work(dst, n, u);
 }
 
+void call_shared_secret_work(uint8_t *dst, const uint8_t *n, const uint8_t *u) {
+  shared_secret_work(dst, n, u);
+}
+
 void call_base_work(uint8_t *dst, const uint8_t *n, const uint8_t *) {
   base_work(dst, n);
 }
@@ -165,7 +169,8 @@ const entry_point entry_points[] = {
      secret_clamped},
     {"crypto_scalarmult_base", call_crypto_scalarmult_base, call_base_work, scalar_make,
      secret_clamped},
-    {"curve25519_basic_shared_secret", call_shared_secret, call_x25519_work, scalar_make,
+    {"curve25519_basic_shared_secret", call_shared_secret, call_shared_secret_work,
+     scalar_make,
      secret_clamped},
     {"curve25519_basic_keypair", call_keypair, call_keypair_work, scalar_make,
      secret_keypair},

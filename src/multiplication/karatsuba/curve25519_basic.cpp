@@ -960,13 +960,26 @@ static bool edwards_has_prime_order(const field_t &x, const field_t &y) {
 // ---------------------------------------------------------------------------
 // Entry points
 
+// The shared secret and its verdict, -1 when it is all zero: the secret
+// bytes are read here, below the scrub, and not in the entry point's own
+// frame. Read there, after the scrub, they would stay in the registers
+// that a call may clobber, which the entry point's caller is free to save
+// on the stack (32-bit Arm code pushes r3 to keep the stack aligned, and
+// the last byte loaded was there) where no scrub reaches.
+X25519_NOINLINE static int32_t shared_secret_work(byte32_t shared,
+                                                  const byte32_t secret_key,
+                                                  const byte32_t public_key) {
+  x25519_work(shared, secret_key, public_key);
+  // An all-zero result is already all zero: nothing to clear.
+  return bytes_all_zero(shared);
+}
+
 extern "C" int curve25519_basic_shared_secret(byte32_t shared,
                                               const byte32_t secret_key,
                                               const byte32_t public_key) {
-  x25519_work(shared, secret_key, public_key);
+  const int32_t result = shared_secret_work(shared, secret_key, public_key);
   stack_scrub();
-  // An all-zero result is already all zero: nothing to clear.
-  return bytes_all_zero(shared);
+  return result;
 }
 
 extern "C" int curve25519_basic_public_from_ed25519(
