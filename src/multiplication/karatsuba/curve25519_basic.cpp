@@ -928,8 +928,8 @@ static bool edwards_has_prime_order(const field_t &x, const field_t &y) {
 // dst = u = (1 + y) / (1 - y) of an Ed25519 public key and 0, or all
 // zeros and -1 for a key that is refused. ed is read in full before dst is
 // written, so the two may be one buffer.
-[[gnu::noinline]] static int32_t ed25519_public_work(byte32_t dst,
-                                                     const byte32_t ed) {
+X25519_NOINLINE static int32_t ed25519_public_work(byte32_t dst,
+                                                   const byte32_t ed) {
   field_t x, y;
   if (!decode_edwards(x, y, ed) || !edwards_has_prime_order(x, y)) {
     memset(dst, 0, 32);
@@ -945,8 +945,8 @@ static bool edwards_has_prime_order(const field_t &x, const field_t &y) {
 // ---------------------------------------------------------------------------
 // Ed25519 seed to X25519 secret key (RFC 8032 section 5.1.5): the first
 // half of SHA-512 of the seed, clamped as RFC 7748 clamps a scalar.
-[[gnu::noinline]] static void ed25519_secret_work(byte32_t dst,
-                                                  const byte32_t seed) {
+X25519_NOINLINE static void ed25519_secret_work(byte32_t dst,
+                                                const byte32_t seed) {
   uint8_t digest[sha512_digest_size];
   sha512_digest(digest, seed, 32);
   // The clamp of decode_scalar, by mask as there.
