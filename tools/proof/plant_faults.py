@@ -5,7 +5,8 @@
 # bounds_proof) with -fsyntax-only, which evaluates their static assertions:
 # every fault must make a proof fail to compile, and the unchanged copy must
 # compile.
-# Six faults compile at a time, each in a copy of its own.
+# Each fault has a copy of its own; the compilations, one per proof and
+# copy, run as many at a time as the machine has cores.
 # Prints the table with the proof that rejected each fault; exits 1 if a
 # fault went through or the clean copy fails.
 #
@@ -123,7 +124,8 @@ PROOFS = [
 ]
 
 
-def compiles(root, compiler, source, extra):
+def compiles(root, compiler, proof):
+    _, source, extra = proof
     flags = ["-std=c++20", "-fsyntax-only"]
     if "clang" in compiler:
         flags += extra
@@ -132,25 +134,22 @@ def compiles(root, compiler, source, extra):
     return done.returncode == 0
 
 
-def rejected_by(root, compiler):
-    return [name for name, source, extra in PROOFS
-            if not compiles(root, compiler, source, extra)]
-
-
-def plant(source, compiler, fault):
-    """Rejections of one fault, in a copy of its own; None if not planted."""
-    name, path, text, replacement = fault
-    with tempfile.TemporaryDirectory() as work:
-        for part in ("src", "tools"):
-            shutil.copytree(os.path.join(source, part), os.path.join(work, part))
-        target = os.path.join(work, path)
-        with open(target) as f:
-            original = f.read()
-        if original.count(text) != 1:
-            return None
-        with open(target, "w") as f:
-            f.write(original.replace(text, replacement))
-        return rejected_by(work, compiler)
+def copy_with(source, work, fault):
+    """A copy of the sources with fault planted (None: unchanged); False if
+    the fault's text is not found exactly once."""
+    for part in ("src", "tools"):
+        shutil.copytree(os.path.join(source, part), os.path.join(work, part))
+    if fault is None:
+        return True
+    _, path, text, replacement = fault
+    target = os.path.join(work, path)
+    with open(target) as f:
+        original = f.read()
+    if original.count(text) != 1:
+        return False
+    with open(target, "w") as f:
+        f.write(original.replace(text, replacement))
+    return True
 
 
 def main():
@@ -159,24 +158,30 @@ def main():
         return 2
     source = sys.argv[1]
     compiler = sys.argv[2] if len(sys.argv) == 3 else "c++"
+    # Copy 0 is the unchanged sources, copy i the i-th fault.
+    faults = [None] + FAULTS
     with tempfile.TemporaryDirectory() as work:
-        for part in ("src", "tools"):
-            shutil.copytree(os.path.join(source, part), os.path.join(work, part))
-        clean = rejected_by(work, compiler)
-    if clean:
-        print("the unchanged sources fail: " + ", ".join(clean))
+        roots = [os.path.join(work, str(i)) for i in range(len(faults))]
+        planted = [copy_with(source, root, fault) for root, fault in zip(roots, faults)]
+        tasks = [(i, proof) for i in range(len(faults)) if planted[i] for proof in PROOFS]
+        with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 6) as pool:
+            passed = list(pool.map(lambda t: compiles(roots[t[0]], compiler, t[1]), tasks))
+    rejected = [[] for _ in faults]
+    for (i, proof), ok in zip(tasks, passed):
+        if not ok:
+            rejected[i].append(proof[0])
+    if rejected[0]:
+        print("the unchanged sources fail: " + ", ".join(rejected[0]))
         return 1
-    # Each fault compiles on its own copy; a few at a time.
-    with concurrent.futures.ThreadPoolExecutor(max_workers=6) as pool:
-        results = list(pool.map(lambda f: plant(source, compiler, f), FAULTS))
     ok = True
     print(f"{'fault':48} rejected by")
-    for (name, _, _, _), caught in zip(FAULTS, results):
-        if caught is None:
+    for i, (name, _, _, _) in enumerate(FAULTS, start=1):
+        if not planted[i]:
             print(f"{name:48} NOT PLANTED (text not found once)")
-        else:
-            print(f"{name:48} {', '.join(caught) if caught else 'NOTHING'}")
-        ok = ok and bool(caught)
+            ok = False
+            continue
+        print(f"{name:48} {', '.join(rejected[i]) if rejected[i] else 'NOTHING'}")
+        ok = ok and bool(rejected[i])
     return 0 if ok else 1
 
 

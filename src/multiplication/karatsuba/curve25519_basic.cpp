@@ -28,10 +28,12 @@
 
 // The building blocks (carry chain, fold, Karatsuba blocks, addition,
 // subtraction, swap) are always inlined into the operations that call
-// them (FIELD_BLOCK, in curve25519_field.h), so that accumulators and limbs stay in registers instead of passing
-// through memory. The ladder step inlines every operation it calls, so that
-// all eighteen form one block of straight-line code; the inversion chain
-// calls them instead, which keeps its code small.
+// them (FIELD_BLOCK, in curve25519_field.h), so that accumulators and
+// limbs stay in registers instead of passing through memory. The ladder
+// step inlines every operation it calls, so that all eighteen form one
+// block of straight-line code (on the portable path it calls its products:
+// see steps_inline_products); the inversion chain calls them instead, which
+// keeps its code small.
 //
 // Unoptimised builds keep every value in memory anyway, and there forced
 // inlining only gives each inlined local a stack slot of its own: Clang at
@@ -209,6 +211,20 @@ X25519_INLINE void field_normalise(field_t dst, const field_t src) {
   generic::field_normalise<machine>(dst, src);
 }
 
+// Whether the ladder step and the fixed-base passes inline their
+// multiplications and squarings, or call field_mul and field_square. With
+// the compiler's 128-bit integer a product is a few dozen instructions and
+// inlining it keeps the limbs in registers. With the portable accumulators
+// a product is ten times that code: inlined eighteen times over, the step
+// no longer fits the registers of a 32-bit machine and spills into a frame
+// of 11 KB, and GCC takes most of a minute to allocate its registers, while
+// a call costs a few instructions of the thousand a product takes there.
+#if defined(X25519_NATIVE_WIDE)
+constexpr bool steps_inline_products = true;
+#else
+constexpr bool steps_inline_products = false;
+#endif
+
 // The operations as the generic sequences call them. Calling: each
 // operation stays one call, as the inversion chain wants, which keeps its
 // code small. Inlined: the generic bodies themselves, inlined, as the ladder
@@ -236,10 +252,18 @@ struct inlined_ops {
     generic::field_sub<machine>(dst, a, b);
   }
   X25519_OPERATION void mul(field_t dst, const field_t a, const field_t b) {
-    generic::field_mul<machine>(dst, a, b);
+    if constexpr (steps_inline_products) {
+      generic::field_mul<machine>(dst, a, b);
+    } else {
+      field_mul(dst, a, b);
+    }
   }
   X25519_OPERATION void square(field_t dst, const field_t a) {
-    generic::field_square<machine>(dst, a);
+    if constexpr (steps_inline_products) {
+      generic::field_square<machine>(dst, a);
+    } else {
+      field_square(dst, a);
+    }
   }
   X25519_OPERATION void mul_a24(field_t dst, const field_t a) {
     generic::field_mul_a24<machine>(dst, a);
@@ -470,10 +494,18 @@ struct field_ops {
     field_sub(dst, a, b);
   }
   X25519_OPERATION void mul(field_t dst, const field_t a, const field_t b) {
-    generic::field_mul<machine>(dst, a, b);
+    if constexpr (steps_inline_products) {
+      generic::field_mul<machine>(dst, a, b);
+    } else {
+      field_mul(dst, a, b);
+    }
   }
   X25519_OPERATION void square(field_t dst, const field_t a) {
-    generic::field_square<machine>(dst, a);
+    if constexpr (steps_inline_products) {
+      generic::field_square<machine>(dst, a);
+    } else {
+      field_square(dst, a);
+    }
   }
   X25519_INLINE void carry(field_t dst, const field_t a) {
     field_normalise(dst, a);
@@ -604,13 +636,13 @@ X25519_NOINLINE static void base_work(byte32_t q, const byte32_t n) {
 // turning the scrub off; otherwise it follows the build, at about half as
 // much again as the deepest build of each kind that the residue test has
 // measured:
-// - optimised builds with 128-bit integers reach about 2 KB: 12 KiB, some
-//   350 cycles;
-// - unoptimised ones reach 3.7 KB (Clang 14 -O0, with coverage too) and
-//   7.6 KB with UndefinedBehaviorSanitizer's undefined and integer checks;
-//   other compiler versions have been seen to reach 15.7 KB there: 24 KiB;
-// - the portable accumulators of 32-bit targets reach 21.2 KB (GCC 12 for
-//   i686 at -O3, the fixed base; 20.8 KB at -O1): 32 KiB;
+// - optimised builds reach about 2 KB with 128-bit integers and 4 KB with
+//   the portable accumulators (GCC 12 for i686 at -O3, the fixed base):
+//   12 KiB, some 350 cycles;
+// - unoptimised ones reach 3.7 KB (Clang 14 -O0, with coverage too; 4.1 KB
+//   on the portable path) and 7.6 KB with UndefinedBehaviorSanitizer's
+//   undefined and integer checks; other compiler versions have been seen
+//   to reach 15.7 KB there: 24 KiB;
 // - AddressSanitizer keeps every array in memory between redzones, and its
 //   optimised builds reach 23 KB in the ladder and 45 KB in the fixed-base
 //   passes (Clang, -O2, with UndefinedBehaviorSanitizer too): 64 KiB.
@@ -626,8 +658,6 @@ X25519_NOINLINE static void base_work(byte32_t q, const byte32_t n) {
 static constexpr size_t stack_scrub_size = X25519_STACK_SCRUB_SIZE;
 #elif defined(X25519_ADDRESS_SANITIZER)
 static constexpr size_t stack_scrub_size = 65536;
-#elif !defined(X25519_NATIVE_WIDE)
-static constexpr size_t stack_scrub_size = 32768;
 #elif !defined(__OPTIMIZE__)
 static constexpr size_t stack_scrub_size = 24576;
 #else

@@ -44,8 +44,9 @@
 #include <stdint.h>
 
 // Each pass and each doubling is compiled once as one block of straight-line
-// field arithmetic, as the ladder step is, and called where needed. Not in
-// an unoptimised build, which gains no speed from it: there every inlined
+// field arithmetic, as the ladder step is, and called where needed; whether
+// the block inlines its products too is up to F's mul and square. Not in an
+// unoptimised build, which gains no speed from it: there every inlined
 // operation keeps a stack frame of its own, and a pass would need 12 KB.
 #if defined(__OPTIMIZE__)
 #define EDWARDS_STEP X25519_FLATTEN_ATTRIBUTE X25519_NOINLINE
