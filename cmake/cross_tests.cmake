@@ -89,8 +89,10 @@ endif()
 
 if(x25519_cross_glibc)
   add_subdirectory(tests/residue)
+elseif(CMAKE_SYSTEM_NAME STREQUAL "Windows")
+  cross_not_run("residue check" "no makecontext on Windows")
 else()
-  cross_not_run("residue check" "no makecontext on ${CMAKE_SYSTEM_NAME}")
+  cross_not_run("residue check" "no makecontext in the target's C library")
 endif()
 
 if(x25519_cross_x86)

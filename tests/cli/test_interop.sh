@@ -44,13 +44,16 @@ compare_with_wg() {
 
 run_wg() {
   local i
+  # A key whose first two characters and line end frame a DER SEQUENCE
+  # ("0+" is tag 0x30, length 43): text all the same.
+  compare_with_wg "key starting 0+" "0+9UqZENnA5+nuBrRJ5ykVQHNE4v+wF8wQo0GRgj+Xw="
   for ((i = 0; i < rounds; i++)); do
     compare_with_wg "wg genkey" "$(wg genkey)"
     compare_with_wg "x25519 genkey" "$("$x25519" genkey)"
     # Unclamped random bytes: each program clamps them itself.
     compare_with_wg "random bytes" "$(head -c 32 /dev/urandom | base64 -w0)"
   done
-  echo "wg: $((3 * rounds)) private keys, the same public key from both"
+  echo "wg: $((3 * rounds + 1)) private keys, the same public key from both"
 }
 
 # wg's leniency: a key file with the key and what surrounds it (a printf

@@ -364,6 +364,10 @@ const der_detect_case der_detect_cases[] = {
     {"\x30\x03\x02\x01\x00\x00"sv, false},
     {"\x31\x03\x02\x01\x00"sv, false},
     {"0!ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefg"sv, false},
+    // Text keys framed as a SEQUENCE by their first two characters, with
+    // the line end inside it: base64 ("0+", 43 bytes) and CRLF ("0,", 44).
+    {"0+9UqZENnA5+nuBrRJ5ykVQHNE4v+wF8wQo0GRgj+Xw=\n"sv, false},
+    {"0,9UqZENnA5+nuBrRJ5ykVQHNE4v+wF8wQo0GRgj+Xw=\r\n"sv, false},
     {""sv, false},
 };
 

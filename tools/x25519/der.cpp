@@ -192,6 +192,10 @@ bool der_is_der(std::string_view text) {
   for (uint8_t byte : rest) {
     if (!codec_is_space(static_cast<char>(byte))) return false;
   }
-  return std::ranges::any_of(bytes.first(bytes.size() - rest.size()),
-                             [](uint8_t byte) { return byte < 0x20 || byte > 0x7e; });
+  // White space does not count: a base64 key whose first two characters
+  // read as a SEQUENCE of the right length ("0+", 43 bytes) ends in its
+  // newline inside that SEQUENCE.
+  return std::ranges::any_of(bytes.first(bytes.size() - rest.size()), [](uint8_t byte) {
+    return (byte < 0x20 || byte > 0x7e) && !codec_is_space(static_cast<char>(byte));
+  });
 }

@@ -29,8 +29,8 @@ std::optional<std::string> der_unwrap(key_bytes &key, std::span<const uint8_t> d
 
 // Whether text is a DER file rather than a text form of a key: one whole
 // SEQUENCE, followed by nothing but whitespace, with at least one byte that
-// is not printable ASCII. No text form of a key passes: base64 and hex are
-// printable, and a PEM block starts with '-'.
+// is neither printable ASCII nor whitespace. No text form of a key passes:
+// base64 and hex are printable, and a PEM block starts with '-'.
 bool der_is_der(std::string_view text);
 
 #endif
