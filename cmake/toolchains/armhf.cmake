@@ -4,6 +4,3 @@ set(x25519_triple arm-linux-gnueabihf)
 set(x25519_processor arm)
 set(x25519_emulator qemu-arm)
 include(${CMAKE_CURRENT_LIST_DIR}/linux_cross.cmake)
-# GCC 12 takes more than seven minutes to compile a self-test with
-# AddressSanitizer for a 32-bit target (half a minute without).
-set(X25519_SELFTEST_SANITIZE "" CACHE STRING "Sanitizers of the self-tests, as for -fsanitize= (empty for none)")

@@ -14,6 +14,3 @@ if(NOT X25519_TARGET_ROOT)
 endif()
 set(CMAKE_EXE_LINKER_FLAGS_INIT
     "-Wl,--dynamic-linker=${x25519_loader_root}/lib/ld-linux.so.2 -Wl,-rpath,${x25519_i386_libs}")
-# GCC 12 takes more than seven minutes to compile a self-test with
-# AddressSanitizer for a 32-bit target (half a minute without).
-set(X25519_SELFTEST_SANITIZE "" CACHE STRING "Sanitizers of the self-tests, as for -fsanitize= (empty for none)")

@@ -11,9 +11,8 @@
  * The functions keep no state, allocate nothing and run in time that does
  * not depend on the scalar or the u-coordinate. Before they return they
  * clear the stack they used (12 KiB below the caller's frame in an
- * optimised build with 128-bit integers, more in others), so that
- * no secret outlives the call there. They may be called from any number of
- * threads at once.
+ * optimised build, more in others), so that no secret outlives the call
+ * there. They may be called from any number of threads at once.
  */
 #ifndef CURVE25519_BASIC_H
 #define CURVE25519_BASIC_H
