@@ -24,14 +24,14 @@ TABLE = "src/multiplication/karatsuba/curve25519_base_table.inc"
 
 # name, file, text, replacement
 FAULTS = [
-    ("inversion chain one pair of squarings short", FIELD,
+    ("shared chain one pair of squarings short", FIELD,
      "field_square_pairs(f, s.t0, s.t1, 49);",
      "field_square_pairs(f, s.t0, s.t1, 48);"),
-    ("square root's chain one pair of squarings short", FIELD,
-     "field_square_pairs(f, s.t1, s.t0, 49);",
-     "field_square_pairs(f, s.t1, s.t0, 48);"),
+    ("square root's chain one squaring short", FIELD,
+     "f.square(s.t0, s.t1);                  // 2^252 - 2^2\n  f.mul(dst, s.t0, src);",
+     "f.mul(dst, s.t1, src);"),
     ("square root's chain multiplies by z^2 at its end", FIELD,
-     "f.mul(dst, s.t1, src);", "f.mul(dst, s.t1, s.z2);"),
+     "f.mul(dst, s.t0, src);", "f.mul(dst, s.t0, s.z2);"),
     ("inversion chain multiplies by z^9 for z^11", FIELD,
      "f.mul(dst, s.t1, s.z11);", "f.mul(dst, s.t1, s.z9);"),
     ("inversion chain squares once more", FIELD,

@@ -390,9 +390,12 @@ constexpr void field_square_pairs(F &f, typename F::element &from,
   }
 }
 
+// z^(2^250 - 1) into t0, by 249 squarings and 10 multiplications: the part
+// that the chains of field_invert and field_pow_p58 share, inlined into
+// each so that each stays one straight sequence of calls.
 template <class F>
-constexpr void field_invert(F &f, typename F::limb *dst,
-                            const typename F::limb *src, invert_state<F> &s) {
+FIELD_BLOCK void field_pow_2_250_1(F &f, const typename F::limb *src,
+                                   invert_state<F> &s) {
   f.square(s.z2, src);                   // 2
   f.square(s.t1, s.z2);                  // 4
   f.square(s.t0, s.t1);                  // 8
@@ -437,7 +440,12 @@ constexpr void field_invert(F &f, typename F::limb *dst,
   f.square(s.t1, s.t0);                  // 2^202 - 2^2
   field_square_pairs(f, s.t1, s.t0, 24); // 2^250 - 2^50
   f.mul(s.t0, s.t1, s.z2_50_0);          // 2^250 - 1
+}
 
+template <class F>
+constexpr void field_invert(F &f, typename F::limb *dst,
+                            const typename F::limb *src, invert_state<F> &s) {
+  field_pow_2_250_1(f, src, s);          // 2^250 - 1
   f.square(s.t1, s.t0);                  // 2^251 - 2^1
   f.square(s.t0, s.t1);                  // 2^252 - 2^2
   f.square(s.t1, s.t0);                  // 2^253 - 2^3
@@ -448,62 +456,16 @@ constexpr void field_invert(F &f, typename F::limb *dst,
 
 // z^((p - 5) / 8) = z^(2^252 - 3), the exponent of the square root for
 // p = 5 (mod 8) that decoding an Ed25519 point needs (RFC 8032 section
-// 5.1.3): the chain of field_invert up to z^(2^250 - 1), then two squarings
-// and a multiplication by z; 251 squarings and 11 multiplications. The
-// intermediate powers are left in the caller's buffers, as there.
+// 5.1.3): z^(2^250 - 1), then two squarings and a multiplication by z; 251
+// squarings and 11 multiplications. The intermediate powers are left in the
+// caller's buffers, as field_invert leaves them.
 template <class F>
 constexpr void field_pow_p58(F &f, typename F::limb *dst,
                              const typename F::limb *src, invert_state<F> &s) {
-  f.square(s.z2, src);                   // 2
-  f.square(s.t1, s.z2);                  // 4
-  f.square(s.t0, s.t1);                  // 8
-  f.mul(s.z9, s.t0, src);                // 9
-  f.mul(s.z11, s.z9, s.z2);              // 11
-  f.square(s.t0, s.z11);                 // 22
-  f.mul(s.z2_5_0, s.t0, s.z9);           // 2^5 - 1
-
-  f.square(s.t0, s.z2_5_0);              // 2^6 - 2^1
-  f.square(s.t1, s.t0);                  // 2^7 - 2^2
-  f.square(s.t0, s.t1);                  // 2^8 - 2^3
-  f.square(s.t1, s.t0);                  // 2^9 - 2^4
-  f.square(s.t0, s.t1);                  // 2^10 - 2^5
-  f.mul(s.z2_10_0, s.t0, s.z2_5_0);      // 2^10 - 1
-
-  f.square(s.t0, s.z2_10_0);             // 2^11 - 2^1
-  f.square(s.t1, s.t0);                  // 2^12 - 2^2
-  field_square_pairs(f, s.t1, s.t0, 4);  // 2^20 - 2^10
-  f.mul(s.z2_20_0, s.t1, s.z2_10_0);     // 2^20 - 1
-
-  f.square(s.t0, s.z2_20_0);             // 2^21 - 2^1
-  f.square(s.t1, s.t0);                  // 2^22 - 2^2
-  field_square_pairs(f, s.t1, s.t0, 9);  // 2^40 - 2^20
-  f.mul(s.t0, s.t1, s.z2_20_0);          // 2^40 - 1
-
-  f.square(s.t1, s.t0);                  // 2^41 - 2^1
-  f.square(s.t0, s.t1);                  // 2^42 - 2^2
-  field_square_pairs(f, s.t0, s.t1, 4);  // 2^50 - 2^10
-  f.mul(s.z2_50_0, s.t0, s.z2_10_0);     // 2^50 - 1
-
-  f.square(s.t0, s.z2_50_0);             // 2^51 - 2^1
-  f.square(s.t1, s.t0);                  // 2^52 - 2^2
-  field_square_pairs(f, s.t1, s.t0, 24); // 2^100 - 2^50
-  f.mul(s.z2_100_0, s.t1, s.z2_50_0);    // 2^100 - 1
-
-  // From here the buffers alternate the other way round than in
-  // field_invert, which ends in t1 where this chain needs t0.
-  f.square(s.t0, s.z2_100_0);            // 2^101 - 2^1
-  f.square(s.t1, s.t0);                  // 2^102 - 2^2
-  field_square_pairs(f, s.t1, s.t0, 49); // 2^200 - 2^100
-  f.mul(s.t0, s.t1, s.z2_100_0);         // 2^200 - 1
-
-  f.square(s.t1, s.t0);                  // 2^201 - 2^1
-  f.square(s.t0, s.t1);                  // 2^202 - 2^2
-  field_square_pairs(f, s.t0, s.t1, 24); // 2^250 - 2^50
-  f.mul(s.t1, s.t0, s.z2_50_0);          // 2^250 - 1
-
-  f.square(s.t0, s.t1);                  // 2^251 - 2^1
-  f.square(s.t1, s.t0);                  // 2^252 - 2^2
-  f.mul(dst, s.t1, src);                 // 2^252 - 3
+  field_pow_2_250_1(f, src, s);          // 2^250 - 1
+  f.square(s.t1, s.t0);                  // 2^251 - 2^1
+  f.square(s.t0, s.t1);                  // 2^252 - 2^2
+  f.mul(dst, s.t0, src);                 // 2^252 - 3
 }
 
 // ---------------------------------------------------------------------------
