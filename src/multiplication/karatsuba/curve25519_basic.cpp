@@ -216,10 +216,10 @@ X25519_INLINE void field_normalise(field_t dst, const field_t src) {
 // the compiler's 128-bit integer a product is a couple of hundred
 // instructions and inlining it keeps the limbs in registers. With the
 // portable accumulators it is five (x86-64) to twelve (i686) times as
-// many: with its nine products inlined, the step no longer fits the registers of a 32-bit machine and
-// spills into a frame of 11 KB, and GCC takes most of a minute to allocate
-// its registers, while a call costs a few instructions of the thousands a
-// product takes there.
+// many: with its nine products inlined, the step no longer fits the
+// registers of a 32-bit machine and spills into a frame of 11 KB, and GCC
+// takes most of a minute to allocate its registers, while a call costs a
+// few instructions of the thousands a product takes there.
 #if defined(X25519_NATIVE_WIDE)
 constexpr bool steps_inline_products = true;
 #else
