@@ -69,10 +69,48 @@ void model_encode_u(uint8_t dst[32], const mpz_t src) {
   mpz_clears(u, byte, nullptr);
 }
 
+void model_ladder_step(const mpz_t x_1, mpz_t x_2, mpz_t z_2, mpz_t x_3,
+                       mpz_t z_3) {
+  mpz_t A, AA, B, BB, E, C, D, DA, CB, t;
+  mpz_inits(A, AA, B, BB, E, C, D, DA, CB, t, nullptr);
+  mpz_add(A, x_2, z_2);
+  model_mod(A);
+  mpz_mul(AA, A, A);
+  model_mod(AA);
+  mpz_sub(B, x_2, z_2);
+  model_mod(B);
+  mpz_mul(BB, B, B);
+  model_mod(BB);
+  mpz_sub(E, AA, BB);
+  model_mod(E);
+  mpz_add(C, x_3, z_3);
+  model_mod(C);
+  mpz_sub(D, x_3, z_3);
+  model_mod(D);
+  mpz_mul(DA, D, A);
+  model_mod(DA);
+  mpz_mul(CB, C, B);
+  model_mod(CB);
+
+  mpz_add(t, DA, CB);
+  mpz_mul(x_3, t, t);
+  model_mod(x_3);
+  mpz_sub(t, DA, CB);
+  mpz_mul(t, t, t);
+  mpz_mul(z_3, x_1, t);
+  model_mod(z_3);
+  mpz_mul(x_2, AA, BB);
+  model_mod(x_2);
+  mpz_mul_ui(t, E, model_a24);
+  mpz_add(t, AA, t);
+  mpz_mul(z_2, E, t);
+  model_mod(z_2);
+  mpz_clears(A, AA, B, BB, E, C, D, DA, CB, t, nullptr);
+}
+
 void model_ladder(mpz_t dst, const mpz_t k, const mpz_t u) {
-  mpz_t x_1, x_2, z_2, x_3, z_3, A, AA, B, BB, E, C, D, DA, CB, t, e;
-  mpz_inits(x_1, x_2, z_2, x_3, z_3, A, AA, B, BB, E, C, D, DA, CB, t, e,
-            nullptr);
+  mpz_t x_1, x_2, z_2, x_3, z_3, t, e;
+  mpz_inits(x_1, x_2, z_2, x_3, z_3, t, e, nullptr);
   mpz_mod(x_1, u, model_prime());
   mpz_set_ui(x_2, 1);
   mpz_set_ui(z_2, 0);
@@ -88,39 +126,7 @@ void model_ladder(mpz_t dst, const mpz_t k, const mpz_t u) {
       mpz_swap(z_2, z_3);
     }
     swap = k_t;
-
-    mpz_add(A, x_2, z_2);
-    model_mod(A);
-    mpz_mul(AA, A, A);
-    model_mod(AA);
-    mpz_sub(B, x_2, z_2);
-    model_mod(B);
-    mpz_mul(BB, B, B);
-    model_mod(BB);
-    mpz_sub(E, AA, BB);
-    model_mod(E);
-    mpz_add(C, x_3, z_3);
-    model_mod(C);
-    mpz_sub(D, x_3, z_3);
-    model_mod(D);
-    mpz_mul(DA, D, A);
-    model_mod(DA);
-    mpz_mul(CB, C, B);
-    model_mod(CB);
-
-    mpz_add(t, DA, CB);
-    mpz_mul(x_3, t, t);
-    model_mod(x_3);
-    mpz_sub(t, DA, CB);
-    mpz_mul(t, t, t);
-    mpz_mul(z_3, x_1, t);
-    model_mod(z_3);
-    mpz_mul(x_2, AA, BB);
-    model_mod(x_2);
-    mpz_mul_ui(t, E, model_a24);
-    mpz_add(t, AA, t);
-    mpz_mul(z_2, E, t);
-    model_mod(z_2);
+    model_ladder_step(x_1, x_2, z_2, x_3, z_3);
   }
   if (swap) {
     mpz_swap(x_2, x_3);
@@ -132,8 +138,7 @@ void model_ladder(mpz_t dst, const mpz_t k, const mpz_t u) {
   mpz_powm(t, z_2, e, model_prime());
   mpz_mul(dst, x_2, t);
   model_mod(dst);
-  mpz_clears(x_1, x_2, z_2, x_3, z_3, A, AA, B, BB, E, C, D, DA, CB, t, e,
-             nullptr);
+  mpz_clears(x_1, x_2, z_2, x_3, z_3, t, e, nullptr);
 }
 
 void model_x25519(uint8_t dst[32], const uint8_t k[32], const uint8_t u[32]) {

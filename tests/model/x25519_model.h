@@ -22,6 +22,12 @@ void model_decode_u(mpz_t dst, const uint8_t src[32]);
 // encodeUCoordinate: src mod p as 32 little-endian bytes.
 void model_encode_u(uint8_t dst[32], const mpz_t src);
 
+// One step of that ladder, after its swap: (x_2 : z_2) doubled and
+// (x_3 : z_3) the sum of both, whose difference is x_1; every result
+// reduced modulo p.
+void model_ladder_step(const mpz_t x_1, mpz_t x_2, mpz_t z_2, mpz_t x_3,
+                       mpz_t z_3);
+
 // The ladder of RFC 7748 on integers: u-coordinate of k times u, in [0, p).
 void model_ladder(mpz_t dst, const mpz_t k, const mpz_t u);
 

@@ -12,12 +12,12 @@
 // usage: check_domains [CASES]   (default 2000, seeded: the same each run)
 
 #include "../../src/multiplication/karatsuba/curve25519_basic.cpp"
+#include "../../tests/model/x25519_model.h"
 #include "../../tests/wide_values.h"
 #include "exponent_domain.h"
 #include "ladder_proofs.h"
 #include "polynomial_domain.h"
 
-#include <gmp.h>
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -144,17 +144,7 @@ bool check_exponents(uint32_t cases) {
   return wrapped.overflow && carried.word[0] == 0 && carried.word[1] == 1;
 }
 
-// GF(p) elements and GMP integers.
-struct gmp_p {
-  mpz_t p;
-  gmp_p() {
-    mpz_init(p);
-    mpz_ui_pow_ui(p, 2, 255);
-    mpz_sub_ui(p, p, 19);
-  }
-  ~gmp_p() { mpz_clear(p); }
-};
-
+// GF(p) elements and GMP integers, p from the GMP model.
 void to_mpz(mpz_t out, const proof::gfp &a) {
   mpz_import(out, 4, -1, sizeof(uint64_t), 0, 0, a.w);
 }
@@ -169,77 +159,54 @@ bool same(const proof::gfp &a, const mpz_t b) {
 }
 
 // A random element: 255 random bits, reduced.
-proof::gfp random_gfp(const gmp_p &m) {
+proof::gfp random_gfp() {
   proof::gfp a = {{rng(), rng(), rng(), rng() >> 1}};
   mpz_t x;
   mpz_init(x);
   to_mpz(x, a);
-  mpz_mod(x, x, m.p);
+  mpz_mod(x, x, model_prime());
   a = {};
   mpz_export(a.w, nullptr, -1, sizeof(uint64_t), 0, 0, x);
   mpz_clear(x);
   return a;
 }
 
-bool check_gfp_arithmetic(const gmp_p &m, uint32_t cases) {
+bool check_gfp_arithmetic(uint32_t cases) {
   mpz_t x, y, r;
   mpz_inits(x, y, r, nullptr);
   bool ok = true;
   for (uint32_t n = 0; n < cases && ok; n++) {
     // Some cases at the edges: 0, 1 and p - 1.
-    const proof::gfp a = n == 0 ? proof::gfp{} : random_gfp(m);
+    const proof::gfp a = n == 0 ? proof::gfp{} : random_gfp();
     const proof::gfp b = n == 1 ? proof::gfp_sub(proof::gfp{}, proof::gfp_of(1))
-                                : random_gfp(m);
+                                : random_gfp();
     to_mpz(x, a);
     to_mpz(y, b);
     mpz_add(r, x, y);
-    mpz_mod(r, r, m.p);
+    mpz_mod(r, r, model_prime());
     ok = ok && same(proof::gfp_add(a, b), r);
     mpz_sub(r, x, y);
-    mpz_mod(r, r, m.p);
+    mpz_mod(r, r, model_prime());
     ok = ok && same(proof::gfp_sub(a, b), r);
     mpz_mul(r, x, y);
-    mpz_mod(r, r, m.p);
+    mpz_mod(r, r, model_prime());
     ok = ok && same(proof::gfp_mul(a, b), r);
   }
   mpz_clears(x, y, r, nullptr);
   return ok;
 }
 
-// One RFC 7748 iteration on GMP integers, by its own formulas: A = x_2 +
-// z_2, ..., z_2 = E (AA + a24 E), after the swap by w.
-void gmp_iteration(const gmp_p &m, mpz_t (&v)[5], bool w) {
+// One RFC 7748 iteration on GMP integers: the swap by w, then the GMP
+// model's step.
+void gmp_iteration(mpz_t (&v)[5], bool w) {
   if (w) {
     mpz_swap(v[1], v[3]);
     mpz_swap(v[2], v[4]);
   }
-  mpz_t A, AA, B, BB, E, C, D, DA, CB, t;
-  mpz_inits(A, AA, B, BB, E, C, D, DA, CB, t, nullptr);
-  mpz_add(A, v[1], v[2]);
-  mpz_mul(AA, A, A);
-  mpz_sub(B, v[1], v[2]);
-  mpz_mul(BB, B, B);
-  mpz_sub(E, AA, BB);
-  mpz_add(C, v[3], v[4]);
-  mpz_sub(D, v[3], v[4]);
-  mpz_mul(DA, D, A);
-  mpz_mul(CB, C, B);
-  mpz_add(t, DA, CB);
-  mpz_mul(v[3], t, t);
-  mpz_sub(t, DA, CB);
-  mpz_mul(t, t, t);
-  mpz_mul(v[4], v[0], t);
-  mpz_mul(v[1], AA, BB);
-  mpz_mul_ui(t, E, 121665);
-  mpz_add(t, AA, t);
-  mpz_mul(v[2], E, t);
-  for (mpz_t &x : v) {
-    mpz_mod(x, x, m.p);
-  }
-  mpz_clears(A, AA, B, BB, E, C, D, DA, CB, t, nullptr);
+  model_ladder_step(v[0], v[1], v[2], v[3], v[4]);
 }
 
-bool check_gfp_ladder(const gmp_p &m, uint32_t cases) {
+bool check_gfp_ladder(uint32_t cases) {
   bool ok = true;
   for (int32_t pending = 0; pending < 2; pending++) {
     proof::gfp_ops f;
@@ -257,13 +224,13 @@ bool check_gfp_ladder(const gmp_p &m, uint32_t cases) {
       proof::gfp point[6];
       mpz_t v[5];
       for (uint32_t i = 0; i < 5; i++) {
-        point[i] = random_gfp(m);
+        point[i] = random_gfp();
         mpz_init(v[i]);
         to_mpz(v[i], point[i]);
       }
       const bool bit = rng() & 1;
       point[5] = proof::gfp_of(bit);
-      gmp_iteration(m, v, (pending != 0) != bit);
+      gmp_iteration(v, (pending != 0) != bit);
       for (uint32_t i = 0; i < 4; i++) {
         ok = ok && same(proof::gfp_poly_evaluate(*out[i], point), v[i + 1]);
       }
@@ -289,11 +256,10 @@ int main(int argc, char **argv) {
            op.name, n, cases);
     ok = ok && n == cases;
   }
-  const gmp_p m;
-  const bool arithmetic = check_gfp_arithmetic(m, cases);
+  const bool arithmetic = check_gfp_arithmetic(cases);
   printf("GF(p) domain: addition, subtraction, multiplication %s GMP's\n",
          arithmetic ? "agree with" : "DIFFER FROM");
-  const bool ladder = check_gfp_ladder(m, cases / 10 + 1);
+  const bool ladder = check_gfp_ladder(cases / 10 + 1);
   printf("GF(p) domain: the ladder iteration's polynomials %s RFC 7748's step on GMP integers\n",
          ladder ? "agree with" : "DIFFER FROM");
   ok = ok && arithmetic && ladder;
