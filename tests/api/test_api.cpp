@@ -9,6 +9,7 @@
 // so that a failure can be reproduced; libsodium's own key pairs come from
 // its crypto_sign_keypair.
 #include "curve25519_basic.h"
+#include "hex.h"
 #include "sodium_reference.h"
 
 #include <array>
@@ -50,16 +51,6 @@ key from_hex(const char *hex) {
     k[i] = static_cast<uint8_t>(byte);
   }
   return k;
-}
-
-std::string to_hex(const uint8_t *b, size_t n) {
-  static const char digits[] = "0123456789abcdef";
-  std::string s;
-  for (size_t i = 0; i < n; i++) {
-    s += digits[b[i] >> 4];
-    s += digits[b[i] & 15];
-  }
-  return s;
 }
 
 key random_key() {

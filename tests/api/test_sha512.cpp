@@ -4,6 +4,7 @@
 // of every length from 0 to 300 bytes: one block, the boundary at 111 and
 // 112 bytes where the padding takes a second block, two and three blocks.
 #include "curve25519_sha512.h"
+#include "hex.h"
 
 #include <openssl/evp.h>
 
@@ -20,16 +21,6 @@ extern "C" {
 }
 
 namespace {
-
-std::string to_hex(const uint8_t *b, size_t n) {
-  static const char digits[] = "0123456789abcdef";
-  std::string s;
-  for (size_t i = 0; i < n; i++) {
-    s += digits[b[i] >> 4];
-    s += digits[b[i] & 15];
-  }
-  return s;
-}
 
 struct example {
   std::string message;

@@ -82,24 +82,23 @@ struct invert_result {
   uint32_t multiplications;
 };
 
-// The power of z that the library's inversion chain computes.
-constexpr invert_result invert_power() {
+// The power of z that one of the library's chains computes, and its cost.
+template <class Chain>
+constexpr invert_result chain_power(Chain chain) {
   exponent_ops f;
   generic::invert_state<exponent_ops> s = {};
   exponent z[5] = {exponent_of(1)};
   exponent r[5] = {};
-  generic::field_invert(f, r, z, s);
+  chain(f, r, z, s);
   return {r[0], f.squarings, f.multiplications};
 }
 
-// The power of z that the square root's chain computes.
+// The inversion chain's power, and the square root's.
+constexpr invert_result invert_power() {
+  return chain_power(generic::field_invert<exponent_ops>);
+}
 constexpr invert_result sqrt_power() {
-  exponent_ops f;
-  generic::invert_state<exponent_ops> s = {};
-  exponent z[5] = {exponent_of(1)};
-  exponent r[5] = {};
-  generic::field_pow_p58(f, r, z, s);
-  return {r[0], f.squarings, f.multiplications};
+  return chain_power(generic::field_pow_p58<exponent_ops>);
 }
 
 }  // namespace proof

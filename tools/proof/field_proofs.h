@@ -84,33 +84,25 @@ constexpr bool prove_mul(alias where) {
   return output_is(ctx, dst, want);
 }
 
-constexpr bool prove_square(bool in_place) {
-  context ctx;
-  poly a[5], out[5];
-  fresh(ctx, a, 5);
-  const intended want = value_product(a, a);
-  poly *dst = in_place ? a : out;
-  generic::field_square<P>(dst, a);
-  return output_is(ctx, dst, want);
-}
+// The operations of one operand, with the destination apart from it or
+// equal to it.
+enum class unary : uint8_t { square, mul_a24, normalise };
 
-constexpr bool prove_mul_a24(bool in_place) {
+constexpr bool prove_unary(unary op, bool in_place) {
   context ctx;
   poly a[5], out[5];
   fresh(ctx, a, 5);
-  const intended want = value_linear(a, nullptr, rfc7748_a24);
+  const intended want = op == unary::square    ? value_product(a, a)
+                        : op == unary::mul_a24 ? value_linear(a, nullptr, rfc7748_a24)
+                                               : value_linear(a, nullptr, 1);
   poly *dst = in_place ? a : out;
-  generic::field_mul_a24<P>(dst, a);
-  return output_is(ctx, dst, want);
-}
-
-constexpr bool prove_normalise(bool in_place) {
-  context ctx;
-  poly a[5], out[5];
-  fresh(ctx, a, 5);
-  const intended want = value_linear(a, nullptr, 1);
-  poly *dst = in_place ? a : out;
-  generic::field_normalise<P>(dst, a);
+  if (op == unary::square) {
+    generic::field_square<P>(dst, a);
+  } else if (op == unary::mul_a24) {
+    generic::field_mul_a24<P>(dst, a);
+  } else {
+    generic::field_normalise<P>(dst, a);
+  }
   return output_is(ctx, dst, want);
 }
 

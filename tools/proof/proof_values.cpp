@@ -35,6 +35,7 @@ static_assert(proof::cswap_selects(),
               "the masked swap does not select s ? b : a bit for bit");
 
 using proof::alias;
+using proof::unary;
 static_assert(proof::prove_add(false, alias::none) &&
                   proof::prove_add(false, alias::first) &&
                   proof::prove_add(false, alias::second),
@@ -45,11 +46,14 @@ static_assert(proof::prove_add(true, alias::none) &&
               "field_sub does not compute a - b");
 static_assert(proof::prove_fold_carry(),
               "field_fold and field_carry change the value modulo p");
-static_assert(proof::prove_normalise(false) && proof::prove_normalise(true),
+static_assert(proof::prove_unary(unary::normalise, false) &&
+                  proof::prove_unary(unary::normalise, true),
               "field_normalise changes the value modulo p");
-static_assert(proof::prove_mul_a24(false) && proof::prove_mul_a24(true),
+static_assert(proof::prove_unary(unary::mul_a24, false) &&
+                  proof::prove_unary(unary::mul_a24, true),
               "field_mul_a24 does not compute 121665 a modulo p");
-static_assert(proof::prove_square(false) && proof::prove_square(true),
+static_assert(proof::prove_unary(unary::square, false) &&
+                  proof::prove_unary(unary::square, true),
               "field_square does not compute a^2 modulo p");
 static_assert(proof::prove_mul(alias::none) && proof::prove_mul(alias::first) &&
                   proof::prove_mul(alias::second),

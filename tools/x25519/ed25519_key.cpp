@@ -26,33 +26,20 @@ constexpr size_t ed25519_public_oid_end = 8;
 // optional public key that PKCS #8 version 2 may add, which is refused.
 constexpr size_t ed25519_der_limit = 96;
 
-std::string_view ed25519_label(key_kind kind) {
-  return kind == key_kind::private_key ? "PRIVATE KEY" : "PUBLIC KEY";
-}
-
-// The next line of text, without its line end (LF or CR LF).
-std::string_view ed25519_take_line(std::string_view &text) {
-  size_t end = text.find('\n');
-  std::string_view line = text.substr(0, end);
-  text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  return line;
-}
-
 std::optional<std::string> ed25519_pem_decode(key_bytes &key, std::string_view text,
                                               key_kind kind) {
-  const std::string label(ed25519_label(kind));
+  const std::string label(pem_label(kind));
   const std::string begin = "-----BEGIN " + label + "-----";
   const std::string end = "-----END " + label + "-----";
   text = codec_trim_end(text);
-  if (ed25519_take_line(text) != begin) {
+  if (pem_take_line(text) != begin) {
     return "PEM: expected a '" + begin + "' line";
   }
   // The body's base64 lines, joined; the END line last.
   secret_buffer<char, 256> body;
   for (;;) {
     if (text.empty()) return "PEM: no '" + end + "' line";
-    std::string_view line = ed25519_take_line(text);
+    std::string_view line = pem_take_line(text);
     if (line == end) break;
     if (body.size() + line.size() > body.storage().size()) {
       return "PEM: too long for an Ed25519 " + std::string(kind == key_kind::private_key ? "private" : "public") + " key";

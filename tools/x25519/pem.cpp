@@ -16,19 +16,6 @@ constexpr size_t pem_der_limit = pem_text_limit / 4 * 3;
 // body line OpenSSL writes, which wraps lines at 64 characters.
 static_assert((der_key_limit + 2) / 3 * 4 <= 64);
 
-std::string_view pem_label(key_kind kind) {
-  return kind == key_kind::private_key ? "PRIVATE KEY" : "PUBLIC KEY";
-}
-
-// Takes the first line from text, without its LF or CR LF.
-std::string_view pem_take_line(std::string_view &text) {
-  size_t end = text.find('\n');
-  std::string_view line = text.substr(0, end);
-  text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  return line;
-}
-
 // The label of a "-----BEGIN label-----" or "-----END label-----" line, or
 // nothing when line is not one.
 std::optional<std::string_view> pem_label_of(std::string_view line, std::string_view start) {
@@ -93,6 +80,18 @@ std::optional<std::string> pem_take_body(secret_buffer<char, pem_text_limit> &bo
 }
 
 }  // namespace
+
+std::string_view pem_label(key_kind kind) {
+  return kind == key_kind::private_key ? "PRIVATE KEY" : "PUBLIC KEY";
+}
+
+std::string_view pem_take_line(std::string_view &text) {
+  size_t end = text.find('\n');
+  std::string_view line = text.substr(0, end);
+  text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
 
 bool pem_is_pem(std::string_view text) { return text.starts_with("-----BEGIN"); }
 

@@ -16,6 +16,13 @@
 // so that one is named rather than called too long.
 constexpr size_t pem_text_limit = 8192;
 
+// The label of the block that holds a key of the given kind: "PRIVATE KEY"
+// or "PUBLIC KEY", whatever the key's algorithm.
+std::string_view pem_label(key_kind kind);
+
+// Takes the first line from text, without its LF or CR LF.
+std::string_view pem_take_line(std::string_view &text);
+
 // Whether text is meant as a PEM block: it starts with "-----BEGIN".
 bool pem_is_pem(std::string_view text);
 
