@@ -226,6 +226,23 @@ constexpr bool steps_inline_products = true;
 constexpr bool steps_inline_products = false;
 #endif
 
+// A product as the ladder step and the fixed-base passes take it.
+X25519_OPERATION void step_mul(field_t dst, const field_t a, const field_t b) {
+  if constexpr (steps_inline_products) {
+    generic::field_mul<machine>(dst, a, b);
+  } else {
+    field_mul(dst, a, b);
+  }
+}
+
+X25519_OPERATION void step_square(field_t dst, const field_t a) {
+  if constexpr (steps_inline_products) {
+    generic::field_square<machine>(dst, a);
+  } else {
+    field_square(dst, a);
+  }
+}
+
 // The operations as the generic sequences call them. Calling: each
 // operation stays one call, as the inversion chain wants, which keeps its
 // code small. Inlined: the generic bodies themselves, inlined, as the ladder
@@ -253,18 +270,10 @@ struct inlined_ops {
     generic::field_sub<machine>(dst, a, b);
   }
   X25519_OPERATION void mul(field_t dst, const field_t a, const field_t b) {
-    if constexpr (steps_inline_products) {
-      generic::field_mul<machine>(dst, a, b);
-    } else {
-      field_mul(dst, a, b);
-    }
+    step_mul(dst, a, b);
   }
   X25519_OPERATION void square(field_t dst, const field_t a) {
-    if constexpr (steps_inline_products) {
-      generic::field_square<machine>(dst, a);
-    } else {
-      field_square(dst, a);
-    }
+    step_square(dst, a);
   }
   X25519_OPERATION void mul_a24(field_t dst, const field_t a) {
     generic::field_mul_a24<machine>(dst, a);
@@ -495,18 +504,10 @@ struct field_ops {
     field_sub(dst, a, b);
   }
   X25519_OPERATION void mul(field_t dst, const field_t a, const field_t b) {
-    if constexpr (steps_inline_products) {
-      generic::field_mul<machine>(dst, a, b);
-    } else {
-      field_mul(dst, a, b);
-    }
+    step_mul(dst, a, b);
   }
   X25519_OPERATION void square(field_t dst, const field_t a) {
-    if constexpr (steps_inline_products) {
-      generic::field_square<machine>(dst, a);
-    } else {
-      field_square(dst, a);
-    }
+    step_square(dst, a);
   }
   X25519_INLINE void carry(field_t dst, const field_t a) {
     field_normalise(dst, a);
