@@ -24,6 +24,7 @@
 #include "curve25519_field.h"
 #include "curve25519_ops.h"
 #include "curve25519_wide.h"
+#include "curve25519_wipe.h"
 
 #include <string.h>
 
@@ -79,31 +80,8 @@
 // wiping them by name after each of the 255 steps would add about 1% to the
 // instructions of an X25519, for bytes the scrub clears anyway.
 //
-// A plain memset of a buffer that is never read again is a dead store, and
-// optimisers remove it. With GCC and Clang the memset is followed by an
-// empty assembler statement that takes the buffer's address and may read
-// any memory, so the compiler has to assume the zeros are read and must
-// write them. Compilers without GNU assembler statements (MSVC) call memset
-// through a volatile pointer instead: the compiler cannot know what that
-// call does with the buffer, so it must make it.
-
-#if defined(__GNUC__) || defined(__clang__)
-X25519_INLINE void secret_wipe_bytes(void *buffer, size_t size) {
-  memset(buffer, 0, size);
-  __asm__ __volatile__("" : : "r"(buffer) : "memory");
-}
-#else
-X25519_INLINE void secret_wipe_bytes(void *buffer, size_t size) {
-  void *(*volatile wipe)(void *, int, size_t) = memset;
-  wipe(buffer, 0, size);
-}
-#endif
-
-// Wipes each of the arrays or variables given, whole.
-template <typename... Buffers>
-X25519_INLINE void secret_wipe(Buffers &...buffers) {
-  (secret_wipe_bytes(&buffers, sizeof buffers), ...);
-}
+// The wipe itself is curve25519_wipe.h's: stores through a volatile
+// pointer, which no optimiser removes and no compiler makes a call of.
 
 // ---------------------------------------------------------------------------
 // Field arithmetic
@@ -581,9 +559,10 @@ static void curve_scalar_mult_base(field_t &dst, const byte32_t n) {
   edwards_base_state<field_ops> s;
   edwards_scalar_mult_base(f, dst, n, s);
 
-  // The digits, the last entry selected and the point; the temporaries of
-  // the additions are left to the scrub, as those of the ladder step are.
-  secret_wipe(s);
+  // The digits, the last entry selected and the point, each by its own
+  // type; the temporaries of the additions are left to the scrub, as those
+  // of the ladder step are.
+  secret_wipe(s.digit, s.entry, s.point);
 }
 
 // ---------------------------------------------------------------------------
@@ -654,13 +633,22 @@ static constexpr size_t stack_scrub_size = 12288;
 #endif
 
 // Clears the stack below the calling frame: its buffer occupies the stack
-// that the work, called from the same frame, used before it. Without
-// instrumentation, so that AddressSanitizer puts no redzones around the
-// buffer, whose bytes the memset would then miss.
-X25519_NOINLINE X25519_NO_SANITIZE_ADDRESS static void stack_scrub() {
-  if constexpr (stack_scrub_size > 0) {
-    uint8_t stack[stack_scrub_size > 0 ? stack_scrub_size : 1];
-    secret_wipe(stack);
+// that the work, called from the same frame, used before it, and it calls
+// nothing, so that nothing runs below it. Without instrumentation, so that
+// AddressSanitizer puts no redzones around the buffer, whose bytes the
+// stores would then miss. It is the last thing every entry point runs, and
+// it returns with the registers its caller may not rely on cleared
+// (X25519_CLEAR_REGISTERS): the work leaves secrets in them, which a
+// function its caller calls next could otherwise save on the stack.
+// Sixteen bytes a store, in pairs of limbs (one vector register where the
+// target has them).
+static constexpr size_t stack_scrub_pairs =
+    (stack_scrub_size + sizeof(limb_pair) - 1) / sizeof(limb_pair);
+X25519_NOINLINE X25519_NO_SANITIZE_ADDRESS X25519_CLEAR_REGISTERS static void
+stack_scrub() {
+  if constexpr (stack_scrub_pairs > 0) {
+    limb_pair stack[stack_scrub_pairs > 0 ? stack_scrub_pairs : 1];
+    secret_wipe_words(stack, stack_scrub_pairs);
   }
 }
 

@@ -2,7 +2,8 @@
 // The compiler-specific annotations of the library, each with its spelling
 // for GCC and Clang, for MSVC where it has one, and nothing elsewhere. None
 // of them changes a result: they steer inlining, which the stack scrub and
-// the speed depend on, and keep AddressSanitizer out of the scrub. A
+// the speed depend on, keep AddressSanitizer out of the scrub and clear the
+// registers a call leaves. A
 // private header of the library: it is not installed.
 #ifndef CURVE25519_COMPILER_H
 #define CURVE25519_COMPILER_H
@@ -29,6 +30,25 @@
 #define X25519_NOINLINE
 #define X25519_NO_SANITIZE_ADDRESS
 #define X25519_UNROLL
+#endif
+
+// Clears, as a function returns, every register its caller does not expect
+// it to preserve, so that none of them hands a secret of the library to the
+// caller; the stack scrub, the last thing every entry point runs, carries
+// it. GCC has it from version 11 on every target; Clang from version 15,
+// but clears the registers only on x86 and AArch64 and ignores the
+// attribute elsewhere. X25519_CLEARS_REGISTERS says whether this build
+// clears them.
+#if defined(__has_attribute)
+#if __has_attribute(zero_call_used_regs) && \
+    (!defined(__clang__) || defined(__x86_64__) || defined(__i386__) || \
+     defined(__aarch64__))
+#define X25519_CLEAR_REGISTERS __attribute__((zero_call_used_regs("all")))
+#define X25519_CLEARS_REGISTERS 1
+#endif
+#endif
+#if !defined(X25519_CLEAR_REGISTERS)
+#define X25519_CLEAR_REGISTERS
 #endif
 
 // Two 64-bit lanes of one SSE2 register on x86-64, by the vector extension

@@ -11,6 +11,8 @@
 #ifndef CURVE25519_SHA512_H
 #define CURVE25519_SHA512_H
 
+#include "curve25519_wipe.h"
+
 #include <stddef.h>
 #include <stdint.h>
 #include <string.h>
@@ -90,13 +92,6 @@ static inline void sha512_store_be(uint8_t *p, uint64_t v) {
   }
 }
 
-// The empty assembler statement keeps the compiler from dropping the wipe
-// of a buffer that is not read again.
-static inline void sha512_wipe(void *buffer, size_t size) {
-  memset(buffer, 0, size);
-  __asm__ __volatile__("" : : "r"(buffer) : "memory");
-}
-
 // Folds one 128-byte block into the hash value h (FIPS 180-4 section
 // 6.4.2).
 static void sha512_block(uint64_t h[8], const uint8_t block[128]) {
@@ -137,8 +132,7 @@ static void sha512_block(uint64_t h[8], const uint8_t block[128]) {
   for (uint32_t i = 0; i < 8; i++) {
     h[i] += v[i];
   }
-  sha512_wipe(w, sizeof w);
-  sha512_wipe(v, sizeof v);
+  secret_wipe(w, v);
 }
 
 // digest = SHA-512 of the size bytes at message. Whole blocks are read in
@@ -177,8 +171,7 @@ static void sha512_digest(uint8_t digest[64], const uint8_t *message,
   for (uint32_t i = 0; i < 8; i++) {
     sha512_store_be(digest + 8 * i, h[i]);
   }
-  sha512_wipe(tail, sizeof tail);
-  sha512_wipe(h, sizeof h);
+  secret_wipe(tail, h);
 }
 
 #endif
