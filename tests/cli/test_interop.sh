@@ -12,8 +12,9 @@
 #            the same secret from keys of x25519, and rewrites x25519's PEM
 #            files byte for byte as they are; the keys of other
 #            algorithms that OpenSSL makes are refused, each by name; and
-#            blank lines in a PEM key are accepted where OpenSSL accepts
-#            them and refused where it refuses them.
+#            blank lines in a PEM key, X25519 or Ed25519, private or
+#            public, are accepted where OpenSSL accepts them and refused
+#            where it refuses them.
 # Raw keys go to and from OpenSSL's DER key files through their fixed
 # prefixes (RFC 8410): PKCS #8 for a private key, SubjectPublicKeyInfo for
 # a public key, each followed by the 32 key bytes.
@@ -21,6 +22,8 @@
 set -euo pipefail
 peer_program=$1 x25519=$(realpath "$2") work=$3
 rm -rf "$work" && mkdir -p "$work" && cd "$work"
+# Private keys in files of their owner only, as the tool expects them.
+umask 077
 
 rounds=16
 failures=0
@@ -246,31 +249,14 @@ CASES
   echo "openssl: $tried other files of OpenSSL refused by name"
 }
 
-# Blank and CR-only lines in a PEM private key of OpenSSL, laid out by a
-# printf %b format in which BEGIN, HEAD, TAIL and END stand for the BEGIN
-# line, the body's first 20 characters and the rest, and the END line:
-# x25519 accepts the layout exactly when `openssl pkey` does, and then
-# finds OpenSSL's public key.
-openssl_pem_layouts() {
-  local name layout text begin end body tried=0 ours theirs
-  openssl genpkey -algorithm X25519 -out a.pem
-  openssl pkey -in a.pem -pubout -out a.pub.pem
-  begin=$(sed -n 1p a.pem) body=$(sed -n 2p a.pem) end=$(sed -n 3p a.pem)
-  while IFS='|' read -r name layout; do
-    text=${layout//BEGIN/$begin}
-    text=${text//HEAD/${body:0:20}}
-    text=${text//TAIL/${body:20}}
-    text=${text//END/$end}
-    printf '%b' "$text" >layout.pem
-    openssl pkey -in layout.pem -pubout -out theirs.pem 2>/dev/null && theirs=accepted || theirs=refused
-    "$x25519" pubkey --pem --key layout.pem >ours.pem 2>err && ours=accepted || ours=refused
-    tried=$((tried + 1))
-    if [ "$ours" != "$theirs" ]; then
-      fail "PEM layout '$name': x25519 $ours it ($(cat err)), openssl pkey $theirs it"
-    elif [ "$ours" = accepted ] && ! cmp -s ours.pem a.pub.pem; then
-      fail "PEM layout '$name': x25519 found another public key"
-    fi
-  done <<'CASES'
+# Blank and CR-only lines in a PEM key of OpenSSL, laid out by a printf %b
+# format in which BEGIN, HEAD, TAIL and END stand for the BEGIN line, the
+# body's first 20 characters and the rest, and the END line: x25519 reads
+# the layout exactly when `openssl pkey` does, and then reads the key as it
+# reads OpenSSL's own file. For X25519 and Ed25519 keys, private and public,
+# each through the command that reads it.
+pem_layout_cases() {
+  cat <<'CASES'
 as written|BEGIN\nHEADTAIL\nEND\n
 CR LF|BEGIN\r\nHEADTAIL\r\nEND\r\n
 body in two lines|BEGIN\nHEAD\nTAIL\nEND\n
@@ -286,7 +272,48 @@ lone CR inside the body|BEGIN\nHEAD\n\r\nTAIL\nEND\n
 CR LF blank line inside the body|BEGIN\r\nHEAD\r\n\r\nTAIL\r\nEND\r\n
 blank lines after END|BEGIN\nHEADTAIL\nEND\n\n\n
 CASES
-  echo "openssl: $tried layouts of blank lines in a PEM key, accepted and refused as openssl pkey does"
+}
+
+# pem_layouts NAME KEY_FILE OPENSSL_READS X25519_READS: the layouts of the
+# key in KEY_FILE, each read by `openssl pkey OPENSSL_READS -in FILE` and by
+# `x25519 X25519_READS`, in which FILE stands for the file; x25519's output
+# must be what it gives for the file as OpenSSL wrote it.
+pem_layouts() {
+  local name=$1 key=$2 openssl_reads=$3 x25519_reads=$4 layout text begin end body
+  local tried=0 ours theirs want
+  begin=$(sed -n 1p "$key") body=$(sed -n 2p "$key") end=$(sed -n 3p "$key")
+  # shellcheck disable=SC2086
+  want=$("$x25519" ${x25519_reads//FILE/$key})
+  while IFS='|' read -r layout text; do
+    text=${text//BEGIN/$begin}
+    text=${text//HEAD/${body:0:20}}
+    text=${text//TAIL/${body:20}}
+    text=${text//END/$end}
+    printf '%b' "$text" >layout.pem
+    # shellcheck disable=SC2086
+    openssl pkey $openssl_reads -in layout.pem -out /dev/null 2>/dev/null && theirs=accepted ||
+      theirs=refused
+    # shellcheck disable=SC2086
+    "$x25519" ${x25519_reads//FILE/layout.pem} >ours.txt 2>err && ours=accepted || ours=refused
+    tried=$((tried + 1))
+    if [ "$ours" != "$theirs" ]; then
+      fail "$name, PEM layout '$layout': x25519 $ours it ($(cat err)), openssl pkey $theirs it"
+    elif [ "$ours" = accepted ] && [ "$(cat ours.txt)" != "$want" ]; then
+      fail "$name, PEM layout '$layout': x25519 read another key"
+    fi
+  done < <(pem_layout_cases)
+  echo "openssl: $tried layouts of blank lines in the PEM file of $name, read and refused as openssl pkey does"
+}
+
+openssl_pem_layouts() {
+  openssl genpkey -algorithm X25519 -out x.pem
+  openssl pkey -in x.pem -pubout -out x.pub.pem
+  openssl genpkey -algorithm ED25519 -out ed.pem
+  openssl pkey -in ed.pem -pubout -out ed.pub.pem
+  pem_layouts "an X25519 private key" x.pem "" "pubkey --pem --key FILE" &&
+    pem_layouts "an X25519 public key" x.pub.pem -pubin "shared --key x.pem --peer FILE" &&
+    pem_layouts "an Ed25519 private key" ed.pem "" "convert --key FILE" &&
+    pem_layouts "an Ed25519 public key" ed.pub.pem -pubin "convert --public --key FILE"
 }
 
 case $peer_program in

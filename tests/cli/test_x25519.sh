@@ -260,10 +260,18 @@ blank lines|\n\n\n
 CR LF blank lines|\r\n\r\n
 mixed whitespace| \r\n\t\n \n\v\f
 TAILS
-{ hex_to_base64 "$alice_private"; head -c 100000 /dev/zero | tr '\0' '\n'; } >many_lines.key
-expect "key and 100000 line ends" 0 "$alice_public_base64" "" many_lines.key pubkey
+# The input is read to 8192 bytes in all, the whitespace after a key
+# included: so much of it is accepted, more is too long, and an endless
+# stream of it ends too (within the test's 10 s).
+{ hex_to_base64 "$alice_private"; head -c 8000 /dev/zero | tr '\0' '\n'; } >many_lines.key
+expect "key and 8000 line ends" 0 "$alice_public_base64" "" many_lines.key pubkey
+{ hex_to_base64 "$alice_private"; head -c 100000 /dev/zero | tr '\0' '\n'; } >more_lines.key
+bad "key and 100000 line ends" 1 "$stdin: too long: more than 8192 bytes" more_lines.key pubkey
 { hex_to_base64 "$alice_private"; head -c 100000 /dev/zero | tr '\0' '\n'; echo x; } >late_word.key
 bad "key, 100000 line ends and a word" 1 "$stdin: too long: more than 8192 bytes" late_word.key pubkey
+{ hex_to_base64 "$alice_private"; yes ''; } | timeout 10 "$x25519" pubkey >out 2>err
+status=$?
+check "key and endless line ends" 1 "" "$stdin: too long: more than 8192 bytes"
 printf '%s \0\n' "$(hex_to_base64 "$alice_private")" >nul_after.key
 bad "key, a space and a NUL" 1 "$stdin: trailing garbage after the key: character at position 46" \
   nul_after.key pubkey

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # End-to-end test of where the x25519 tool writes: genkey --force replaces
 # only a regular file or a symbolic link; a private key on a standard
-# output that other users can read comes with one warning line; names and
+# output that other users can read comes with one warning line, and so does
+# one read from a file that other users can read; names and
 # paths work up to the system's limits; and every failed write, of a key,
 # a secret, the help or the version, ends with one line on standard error
 # and exit status 1.
@@ -13,6 +14,7 @@ cli_start "$1" "$2"
 
 printf '%s\n' "$(hex_to_base64 "$alice_private")" >alice.key
 bob_base64=$(hex_to_base64 "$bob_public")
+shared_secret_base64=$(hex_to_base64 "$shared_secret")
 
 # Checks that the file $2 holds one private key and has mode 0600.
 check_key_file() {
@@ -104,7 +106,7 @@ for force in "" --force; do
   check_key_file "genkey --out a path of 4095 bytes $force" "$deepest"
   rm -f "$deepest"
 done
-leftovers=$(find . -name '*.??????' -newer alice.key)
+leftovers=$(find . -name '*.x25519-tmp.*')
 [ -z "$leftovers" ] || fail "genkey left temporary files: $leftovers"
 
 # ---------------------------------------------------------------------------
@@ -151,6 +153,27 @@ warning 0644 | cmp -s - err || fail "genkey appended to a 0644 file: standard er
 [ ! -s err ] || fail "genkey into a pipe: unexpected standard error: $(cat err)"
 "$x25519" genkey >/dev/null 2>err
 [ ! -s err ] || fail "genkey into /dev/null: unexpected standard error: $(cat err)"
+
+# ---------------------------------------------------------------------------
+# A private key read from a file that others can read: the key is used, and
+# one warning line on standard error says so, for --key FILE and for a file
+# on standard input; a public key may be in any file.
+
+alice_public_base64=$(hex_to_base64 "$alice_public")
+(umask 022 && cat alice.key >open.key && hex_to_base64 "$bob_public" >open.pub)
+(umask 027 && cat alice.key >group.key)
+readable="can be read by other users"
+redirected="comes from a file other users can read"
+while IFS='|' read -r name input want_err args; do
+  expect "$name" 0 "$alice_public_base64" "$want_err" "$input" $args
+done <<CASES
+--key FILE of mode 0644|empty|x25519: warning: private key file 'open.key' $readable (mode 0644); chmod 600 it|pubkey --key open.key
+--key FILE of mode 0640|empty|x25519: warning: private key file 'group.key' $readable (mode 0640); chmod 600 it|pubkey --key group.key
+a file of mode 0644 on standard input|open.key|x25519: warning: private key on standard input $redirected (mode 0644); chmod 600 it|pubkey
+--key FILE of mode 0600|empty||pubkey --key alice.key
+CASES
+expect "shared with a peer file of mode 0644" 0 "$shared_secret_base64" "" empty \
+  shared --key alice.key --peer open.pub
 
 # ---------------------------------------------------------------------------
 # Failed writes

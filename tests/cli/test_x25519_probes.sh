@@ -7,14 +7,18 @@
 #                any of their forms; a public key, which may stay on the
 #                heap, shows that the probe finds what is there;
 #   fault_probe: a kill while a key file is written leaves the directory
-#                as it was, or without O_TMPFILE the final name free; a
-#                name taken meanwhile fails genkey; and without O_TMPFILE
-#                the key files come out the same through a temporary name.
-# Usage: test_x25519_probes.sh X25519 HEAP_PROBE FAULT_PROBE WORK_DIR
+#                as it was, or without O_TMPFILE the final name free and
+#                the key under a temporary name that says whose it is,
+#                which the next run names in a warning; a name taken
+#                meanwhile fails genkey; and without O_TMPFILE the key files
+#                come out the same through a temporary name;
+#   getrandom_probe: a random source that fails or gives no bytes fails
+#                genkey.
+# Usage: test_x25519_probes.sh X25519 HEAP_PROBE FAULT_PROBE GETRANDOM_PROBE WORK_DIR
 set -uo pipefail
 source "$(dirname "$0")/cli_lib.sh"
-heap_probe=$(realpath "$2") fault_probe=$(realpath "$3")
-cli_start "$1" "$4"
+heap_probe=$(realpath "$2") fault_probe=$(realpath "$3") getrandom_probe=$(realpath "$4")
+cli_start "$1" "$5"
 
 hex_of_text() { printf '%s' "$1" | od -An -v -tx1 | tr -d ' \n'; }
 
@@ -128,17 +132,30 @@ done
 [ "$(ls keys | wc -l)" -eq 3 ] || fail "genkey without O_TMPFILE left files: $(ls keys)"
 
 # That the fallback ran shows in what a kill leaves there: the file under
-# its temporary name, private to its owner.
+# its temporary name, which says what it is and where it came from (the
+# file's name, x25519's marker and the process's number), private to its
+# owner.
 probe_faults "kill without O_TMPFILE" no-tmpfile,kill-at-fsync genkey --out keys/fallback.key --force
-left=(keys/fallback.key.??????)
+left=(keys/fallback.key.x25519-tmp.*)
 [ "$status" -eq 137 ] && [ ${#left[@]} -eq 1 ] && [ -e "${left[0]}" ] ||
   fail "without O_TMPFILE the key was not written under a temporary name: $(ls keys)"
+[[ ${left[0]} =~ ^keys/fallback\.key\.x25519-tmp\.[0-9]+$ ]] ||
+  fail "the temporary key file's name does not say whose it is: ${left[0]}"
 [ "$(stat -c %a "${left[0]}")" = 600 ] || fail "the temporary key file has mode $(stat -c %a "${left[0]}")"
+
+# The next run that writes the file names what the killed one left, and
+# leaves it for its owner to remove.
+process=${left[0]##*.}
+"$x25519" genkey --out keys/fallback.key --force </dev/null >out 2>err
+status=$?
+check "genkey beside a leftover" 0 "" "x25519: warning: '${left[0]}' is what an x25519 run (process $process) left while it wrote 'keys/fallback.key': it may hold a private key; remove it"
+[ -e "${left[0]}" ] || fail "genkey removed the leftover it warned of"
+rm -f "${left[@]}"
 
 # Without O_TMPFILE and without --force too, a kill leaves the final name
 # free: only the temporary file is there, never an empty key file.
 probe_faults "kill without O_TMPFILE, new file" no-tmpfile,kill-at-fsync genkey --out keys/killed.key
-left=(keys/killed.key.??????)
+left=(keys/killed.key.x25519-tmp.*)
 [ "$status" -eq 137 ] && [ ! -e keys/killed.key ] && [ ${#left[@]} -eq 1 ] && [ -e "${left[0]}" ] ||
   fail "a kill without O_TMPFILE left the final name taken or no temporary file: $(ls keys)"
 rm -f "${left[@]}"
@@ -154,6 +171,23 @@ for faults in appear-at-fsync no-tmpfile,appear-at-fsync; do
     fail "name taken meanwhile ($faults): exit status $status, standard error '$(cat err)'"
   [ "$(cat keys/raced.key)" = theirs ] || fail "name taken meanwhile ($faults): the other file was changed"
   ls keys/raced.key.* >/dev/null 2>&1 && fail "name taken meanwhile ($faults): left $(ls keys/raced.key.*)"
+done
+
+# ---------------------------------------------------------------------------
+# Random bytes: genkey takes them from the library's source alone, and a
+# source that fails or that gives no bytes (a seccomp filter answering every
+# getrandom with 0) ends it with one line and exit status 1, within the
+# test's 10 s rather than never.
+
+for mode in fail zero; do
+  case $mode in
+    fail) reason="Input/output error" ;;
+    zero) reason="the system's random source gave none" ;;
+  esac
+  X25519_GETRANDOM=$mode timeout 10 env LD_PRELOAD="$getrandom_probe" "$x25519" genkey \
+    </dev/null >out 2>err
+  status=$?
+  check "genkey with a random source that answers $mode" 1 "" "x25519: cannot read random bytes: $reason"
 done
 
 cli_finish "x25519 under the heap and fault probes"

@@ -240,6 +240,8 @@ void codec_base64_encode(secret_text &out, std::span<const uint8_t> bytes) {
       held -= 6;
       out.push_back(codec_base64_char(bits >> held));
     }
+    // Only the bits not yet written stay, so that no shift drops a set bit.
+    bits &= (1u << held) - 1;
   }
   // The last one or two bytes of a group of three: one more character from
   // the bits left over, and a '=' for each missing byte.

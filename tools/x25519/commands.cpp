@@ -71,9 +71,15 @@ void command_write_private(const key_bytes &key, const command_options &options)
 void command_genkey(const command_options &options) {
   secret_key key;
   key_bytes public_key;
+  // The library's random source, the tool's only one. It leaves errno as
+  // the failed call set it, and unset when the call returned no bytes.
+  errno = 0;
   if (curve25519_basic_keypair(public_key.data(), key.bytes.data()) != 0) {
     int error = errno;
-    throw failure{exit_bad_input, "cannot read random bytes: " + failure_reason(error)};
+    throw failure{exit_bad_input,
+                  "cannot read random bytes: " +
+                      (error != 0 ? failure_reason(error)
+                                  : std::string("the system's random source gave none"))};
   }
   command_clamp(key.bytes);
   command_write_private(key.bytes, options);

@@ -22,36 +22,14 @@ constexpr std::array<uint8_t, 12> ed25519_public_prefix = {0x30, 0x2a, 0x30, 0x0
 constexpr size_t ed25519_private_oid_end = 11;
 constexpr size_t ed25519_public_oid_end = 8;
 
-// The largest DER this reads: the private structure with room for the
-// optional public key that PKCS #8 version 2 may add, which is refused.
-constexpr size_t ed25519_der_limit = 96;
-
+// The DER of a PEM block, read by the tool's one PEM reader (pem.cpp), then
+// matched against the structure of the given kind.
 std::optional<std::string> ed25519_pem_decode(key_bytes &key, std::string_view text,
                                               key_kind kind) {
-  const std::string label(pem_label(kind));
-  const std::string begin = "-----BEGIN " + label + "-----";
-  const std::string end = "-----END " + label + "-----";
-  text = codec_trim_end(text);
-  if (pem_take_line(text) != begin) {
-    return "PEM: expected a '" + begin + "' line";
+  pem_der der;
+  if (auto wrong = pem_decode_der(der, text, kind, "openssl pkey -pubout prints its public key")) {
+    return wrong;
   }
-  // The body's base64 lines, joined; the END line last.
-  secret_buffer<char, 256> body;
-  for (;;) {
-    if (text.empty()) return "PEM: no '" + end + "' line";
-    std::string_view line = pem_take_line(text);
-    if (line == end) break;
-    if (body.size() + line.size() > body.storage().size()) {
-      return "PEM: too long for an Ed25519 " + std::string(kind == key_kind::private_key ? "private" : "public") + " key";
-    }
-    body.append(std::span(line));
-  }
-  if (!text.empty()) return "PEM: text after the '" + end + "' line";
-
-  secret_buffer<uint8_t, ed25519_der_limit> der;
-  auto size = codec_base64_decode(der.storage(), std::string_view(body.data(), body.size()));
-  if (!size) return "PEM: the body is not base64 of an Ed25519 key";
-  der.resize(*size);
 
   const bool is_private = kind == key_kind::private_key;
   std::span<const uint8_t> prefix = is_private ? std::span<const uint8_t>(ed25519_private_prefix)

@@ -3,12 +3,12 @@
 
 #include "failure.h"
 #include "key_io.h"
-#include "random.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -16,11 +16,17 @@
 
 namespace {
 
-// Tries for a temporary name that no other file has; each try draws six
-// new characters, so a clash is rare and a hundred of them in a row means
-// something else is wrong.
+// A temporary name beside FILE is FILE's own name, the marker, the number
+// of the process that made it and, after the first try, the try's number:
+// alice.key.x25519-tmp.4242, alice.key.x25519-tmp.4242-1. It says what it
+// is and where it came from, and a later run that writes FILE recognises
+// it. A name taken (a file left by an earlier process of the same number)
+// moves on to the next try; a hundred of them in a row means something
+// else is wrong.
+constexpr std::string_view temporary_marker = ".x25519-tmp.";
 constexpr int temporary_attempts = 100;
-constexpr size_t temporary_suffix = 7;  // '.' and six letters or digits
+// Room for the marker, a process number and "-99".
+constexpr size_t temporary_room = temporary_marker.size() + 10 + 3;
 
 // Callers read errno into error first: building the strings may change it.
 [[noreturn]] void key_file_fail(const char *what, const std::string &path, int error) {
@@ -96,33 +102,66 @@ int key_file_link(int fd, const key_file_place &place, const std::string &name) 
   return errno;
 }
 
-// A name beside the file for the new key until the rename: the file's own
-// name, shortened to leave room within the file system's longest name, with
-// '.' and six random letters or digits.
-std::string key_file_temporary_name(const key_file_place &place) {
-  constexpr std::string_view alphabet =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+// The start of every temporary name beside the place: the file's own name,
+// shortened to leave room within the file system's longest name, and the
+// marker.
+std::string key_file_temporary_stem(const key_file_place &place) {
   long name_max = fpathconf(place.directory.fd, _PC_NAME_MAX);
   size_t longest = name_max > 0 ? static_cast<size_t>(name_max) : NAME_MAX;
-  std::string name = place.name.substr(0, longest - temporary_suffix) + ".";
-  unsigned char draws[temporary_suffix - 1];
-  random_fill(draws, sizeof draws);
-  for (unsigned char draw : draws) name += alphabet[draw % alphabet.size()];
+  size_t kept = longest > temporary_room ? longest - temporary_room : 0;
+  return place.name.substr(0, kept) + std::string(temporary_marker);
+}
+
+// The temporary name of this process's try number attempt.
+std::string key_file_temporary_name(const key_file_place &place, int attempt) {
+  std::string name = key_file_temporary_stem(place) + std::to_string(getpid());
+  if (attempt > 0) {
+    name += '-';
+    name += std::to_string(attempt);
+  }
   return name;
 }
 
-// Draws temporary names until claim(name), which makes a file of that name
+// Tries temporary names until claim(name), which makes a file of that name
 // and returns 0 or an errno, succeeds on one that no file had; returns it.
 template <typename claim_function>
 std::string key_file_claim_temporary(const key_file_place &place, const std::string &path,
                                      claim_function claim) {
   int error = EEXIST;
   for (int attempt = 0; attempt < temporary_attempts && error == EEXIST; ++attempt) {
-    std::string name = key_file_temporary_name(place);
+    std::string name = key_file_temporary_name(place, attempt);
     error = claim(name);
     if (error == 0) return name;
   }
   key_file_fail("cannot create a file beside", path, error);
+}
+
+// Names, on standard error, each temporary file of an earlier run beside
+// the place: a run killed while it wrote leaves one behind, empty, partial
+// or holding a whole private key, and nothing else removes it. A directory
+// that cannot be listed is passed over.
+void key_file_warn_leftovers(const key_file_place &place, const std::string &path) {
+  int fd = openat(place.directory.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  DIR *directory = fdopendir(fd);
+  if (directory == nullptr) {
+    close(fd);
+    return;
+  }
+  const std::string stem = key_file_temporary_stem(place);
+  const size_t slash = path.rfind('/');
+  const std::string parent = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  while (const dirent *entry = readdir(directory)) {
+    std::string_view name = entry->d_name;
+    if (!name.starts_with(stem)) continue;
+    std::string process(name.substr(stem.size()));
+    process = process.substr(0, process.find('-'));
+    std::fprintf(stderr,
+                 "x25519: warning: '%s%s' is what an x25519 run (process %s) left while it "
+                 "wrote '%s': it may hold a private key; remove it\n",
+                 parent.c_str(), std::string(name).c_str(), process.c_str(), path.c_str());
+  }
+  closedir(directory);
 }
 
 // Renames the temporary file over the place; removes it if that fails.
@@ -205,8 +244,9 @@ int key_file_rename_new(const key_file_place &place, const std::string &temporar
 void key_file_write_named(const key_file_place &place, std::string_view text, bool replace,
                           const std::string &path) {
   key_io_fd file(-1);
-  std::string name = key_file_claim_temporary(
-      place, path, [&](const std::string &draw) { return key_file_create(place, draw, file); });
+  std::string name = key_file_claim_temporary(place, path, [&](const std::string &candidate) {
+    return key_file_create(place, candidate, file);
+  });
   if (int error = key_file_fill(file.fd, text)) {
     unlinkat(place.directory.fd, name.c_str(), 0);
     key_file_fail("cannot write", path, error);
@@ -223,6 +263,7 @@ void key_file_write_named(const key_file_place &place, std::string_view text, bo
 void key_file_write(const std::string &path, std::string_view text, bool replace) {
   key_file_place place(path);
   key_file_refuse_unreplaceable(place, path, replace);
+  key_file_warn_leftovers(place, path);
   key_io_fd unnamed(key_file_open_unnamed(place, path));
   if (unnamed.fd >= 0) {
     key_file_write_unnamed(place, unnamed.fd, text, replace, path);

@@ -16,9 +16,12 @@
 // The file is written and synced before it has a name (O_TMPFILE), so that
 // a kill leaves no file behind while the key is written; it is named only
 // once complete. Where the file system has no O_TMPFILE, the file is
-// written and synced under a temporary name beside path, and takes path's
-// name only then: by a rename over it with replace, and otherwise by a
-// rename that fails if path appeared meanwhile. Throws a failure.
+// written and synced under a temporary name beside path (path's name,
+// ".x25519-tmp." and the process's number), and takes path's name only
+// then: by a rename over it with replace, and otherwise by a rename that
+// fails if path appeared meanwhile; a kill meanwhile leaves it there. Each
+// such file beside path, which an earlier run left, is named in a warning
+// on standard error. Throws a failure.
 void key_file_write(const std::string &path, std::string_view text, bool replace);
 
 #endif

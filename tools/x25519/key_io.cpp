@@ -16,14 +16,15 @@
 namespace {
 
 // A raw key is one line of at most 65 bytes and a PEM block of a key some
-// 120; the limit leaves room to name other keys a user may give instead.
+// 120; the limit leaves room to name other keys a user may give instead,
+// and for the whitespace that may follow a key. Whatever the input holds,
+// no more than this and one byte is read, so that an endless input (white
+// space from `yes ''`, a device) ends as too long.
 constexpr size_t input_limit = pem_text_limit;
 
-// Reads fd to its end: up to buffer.size() bytes into buffer, and beyond
-// them only whitespace, which is dropped, so that a key followed by any
-// number of blank lines is read as `wg` reads it. Returns the bytes kept,
-// buffer.size() + 1 when anything but whitespace lies beyond, or -1 with
-// errno set on a read error.
+// Reads fd to its end: up to buffer.size() bytes into buffer. Returns the
+// bytes read, buffer.size() + 1 when more lie beyond, or -1 with errno set
+// on a read error.
 ssize_t key_io_read_all(int fd, std::span<char> buffer) {
   size_t held = 0;
   while (held < buffer.size()) {
@@ -33,16 +34,25 @@ ssize_t key_io_read_all(int fd, std::span<char> buffer) {
     if (got == 0) return static_cast<ssize_t>(held);
     held += static_cast<size_t>(got);
   }
-  secret_buffer<char, 512> rest;
+  char beyond;
   for (;;) {
-    ssize_t got = read(fd, rest.storage().data(), rest.storage().size());
+    ssize_t got = read(fd, &beyond, 1);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return -1;
-    if (got == 0) return static_cast<ssize_t>(held);
-    for (char c : rest.storage().first(static_cast<size_t>(got))) {
-      if (!codec_is_space(c)) return static_cast<ssize_t>(buffer.size() + 1);
-    }
+    return static_cast<ssize_t>(got == 0 ? held : buffer.size() + 1);
   }
+}
+
+// Warns on standard error when the private key comes from a regular file
+// that users other than its owner can read, as a key file should not be
+// (ssh refuses such a file; the key is still used here).
+void key_io_warn_readable(int fd, const std::string &source, bool named) {
+  struct stat status;
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return;
+  if ((status.st_mode & (S_IRGRP | S_IROTH)) == 0) return;
+  std::fprintf(stderr, "x25519: warning: %s %s (mode %04o); chmod 600 it\n", source.c_str(),
+               named ? "can be read by other users" : "comes from a file other users can read",
+               static_cast<unsigned>(status.st_mode & 07777));
 }
 
 }  // namespace
@@ -80,6 +90,8 @@ void key_io_read_with(key_bytes &key, const std::optional<std::string> &path, ke
   secret_buffer<char, input_limit> input;
   ssize_t held;
   int read_error;  // taken before the terminal's settings are restored
+  const int fd = path ? file.fd : STDIN_FILENO;
+  if (kind == key_kind::private_key) key_io_warn_readable(fd, source, path.has_value());
   if (path) {
     held = key_io_read_all(file.fd, input.storage());
     read_error = errno;

@@ -9,9 +9,6 @@ constexpr std::string_view pem_begin = "-----BEGIN ";
 constexpr std::string_view pem_end = "-----END ";
 constexpr std::string_view pem_dashes = "-----";
 
-// The body's base64 holds at most three bytes for every four characters.
-constexpr size_t pem_der_limit = pem_text_limit / 4 * 3;
-
 // The DER of a key, at most 48 bytes, is 64 base64 characters: the one
 // body line OpenSSL writes, which wraps lines at 64 characters.
 static_assert((der_key_limit + 2) / 3 * 4 <= 64);
@@ -38,14 +35,15 @@ bool pem_label_is_plain(std::string_view label) {
 
 // What is wrong with a block labelled `label` where a key of the given
 // kind belongs, or nothing when the label is the one for that kind.
-std::optional<std::string> pem_check_label(std::string_view label, key_kind kind) {
+std::optional<std::string> pem_check_label(std::string_view label, key_kind kind,
+                                           std::string_view public_hint) {
   std::string wanted(pem_label(kind));
   if (label == wanted) return std::nullopt;
   if (kind == key_kind::private_key && label == "PUBLIC KEY") {
     return "PEM: a PUBLIC KEY where a private key belongs";
   }
   if (kind == key_kind::public_key && label == "PRIVATE KEY") {
-    return "PEM: a PRIVATE KEY where a public key belongs (x25519 pubkey prints its public key)";
+    return "PEM: a PRIVATE KEY where a public key belongs (" + std::string(public_hint) + ")";
   }
   if (label == "ENCRYPTED PRIVATE KEY") {
     return "PEM: an ENCRYPTED PRIVATE KEY; decrypt it first with 'openssl pkey'";
@@ -95,21 +93,29 @@ std::string_view pem_take_line(std::string_view &text) {
 
 bool pem_is_pem(std::string_view text) { return text.starts_with("-----BEGIN"); }
 
-std::optional<std::string> pem_decode(key_bytes &key, std::string_view text, key_kind kind) {
+std::optional<std::string> pem_decode_der(pem_der &der, std::string_view text, key_kind kind,
+                                          std::string_view public_hint) {
   if (text.size() > pem_text_limit) {
     return "PEM: too long: more than " + std::to_string(pem_text_limit) + " bytes";
   }
   auto label = pem_label_of(pem_take_line(text), pem_begin);
   if (!label) return "PEM: malformed BEGIN line";
-  if (auto wrong = pem_check_label(*label, kind)) return wrong;
+  if (auto wrong = pem_check_label(*label, kind, public_hint)) return wrong;
   secret_buffer<char, pem_text_limit> body;
   if (auto wrong = pem_take_body(body, text, *label)) return wrong;
   if (!codec_trim_end(text).empty()) return "PEM: trailing garbage after the END line";
   if (body.size() == 0) return "PEM: empty body";
-  secret_buffer<uint8_t, pem_der_limit> der;
   auto size = codec_base64_decode(der.storage(), std::string_view(body.data(), body.size()));
   if (!size) return "PEM: the body is not base64";
   der.resize(*size);
+  return std::nullopt;
+}
+
+std::optional<std::string> pem_decode(key_bytes &key, std::string_view text, key_kind kind) {
+  pem_der der;
+  if (auto wrong = pem_decode_der(der, text, kind, "x25519 pubkey prints its public key")) {
+    return wrong;
+  }
   if (auto wrong = der_unwrap(key, der.items(), kind)) return "PEM: " + *wrong;
   return std::nullopt;
 }

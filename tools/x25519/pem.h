@@ -26,10 +26,26 @@ std::string_view pem_take_line(std::string_view &text);
 // Whether text is meant as a PEM block: it starts with "-----BEGIN".
 bool pem_is_pem(std::string_view text);
 
-// Decodes one PEM block holding an X25519 key of the given kind, followed
-// by nothing but whitespace, into key; its lines may end in LF or CR LF.
-// Returns what is wrong, or nothing on success. The message never shows the
-// body of the block.
+// The DER a PEM block of a key holds: room for what pem_text_limit allows.
+constexpr size_t pem_der_limit = pem_text_limit / 4 * 3;
+using pem_der = secret_buffer<uint8_t, pem_der_limit>;
+
+// Decodes one PEM block, the one reader of the tool's key blocks: labelled
+// for a key of the given kind ("PRIVATE KEY" or "PUBLIC KEY"), read as
+// `openssl pkey` reads it, followed by nothing but whitespace, into the DER
+// of its body. Lines may end in LF or CR LF and the body may be wrapped at
+// any width; one blank line (or a lone CR) may follow the BEGIN line, an
+// empty header section to OpenSSL, and any other blank line is refused, as
+// OpenSSL refuses it. Returns what is wrong, or nothing on success; for a
+// PRIVATE KEY where a public key belongs the message ends in
+// public_hint, what gives the public key instead. The message never shows
+// the body of the block.
+std::optional<std::string> pem_decode_der(pem_der &der, std::string_view text, key_kind kind,
+                                          std::string_view public_hint);
+
+// Decodes one PEM block holding an X25519 key of the given kind (the
+// structures of der.h) into key, as pem_decode_der reads it. Returns what
+// is wrong, or nothing on success.
 std::optional<std::string> pem_decode(key_bytes &key, std::string_view text, key_kind kind);
 
 // Appends the PEM block of key, without its last line end: byte for byte
