@@ -24,6 +24,19 @@ if(CMAKE_CROSSCOMPILING)
   if(CMAKE_SYSROOT)
     list(APPEND compiler_build_gcc_flags --sysroot=${CMAKE_SYSROOT})
     list(APPEND compiler_build_clang_flags --sysroot=${CMAKE_SYSROOT})
+  elseif(EXISTS /usr/lib/gcc-cross/${compiler_build_triple})
+    # Without a root Clang takes the C and C++ libraries of a GCC
+    # installation for the triple, and picks the newest it finds: a bare-metal
+    # GCC of the same processor (gcc-riscv64-unknown-elf) wins over Debian's
+    # cross GCC and gives it the wrong headers. A prefix of its own holds the
+    # cross GCC alone.
+    set(compiler_build_prefix ${CMAKE_BINARY_DIR}/clang_gcc_toolchain)
+    file(MAKE_DIRECTORY ${compiler_build_prefix}/lib/gcc-cross)
+    file(CREATE_LINK /usr/lib/gcc-cross/${compiler_build_triple}
+         ${compiler_build_prefix}/lib/gcc-cross/${compiler_build_triple} SYMBOLIC)
+    file(CREATE_LINK /usr/${compiler_build_triple}
+         ${compiler_build_prefix}/${compiler_build_triple} SYMBOLIC)
+    list(APPEND compiler_build_clang_flags --gcc-toolchain=${compiler_build_prefix})
   endif()
   separate_arguments(compiler_build_link_flags UNIX_COMMAND "${CMAKE_EXE_LINKER_FLAGS_INIT}")
 else()

@@ -7,6 +7,8 @@
  *           count of bytes handed out so far, so a caller that fills its
  *           buffer gets 0, 1, ..., 31
  *   fail    every call fails with EIO
+ *   zero    every call returns 0, no bytes and no error, as a seccomp
+ *           filter answering with RET_ERRNO and 0 does
  * Any call with flags other than 0 (GRND_NONBLOCK, GRND_RANDOM) aborts.
  */
 #define _GNU_SOURCE
@@ -27,6 +29,9 @@ ssize_t getrandom(void *buffer, size_t size, unsigned int flags) {
   if (mode != NULL && strcmp(mode, "fail") == 0) {
     errno = EIO;
     return -1;
+  }
+  if (mode != NULL && strcmp(mode, "zero") == 0) {
+    return 0;
   }
   if (calls == 1) {
     errno = EINTR;

@@ -3,7 +3,7 @@
 # by a call of memset (and a barrier that keeps the call), for the residue
 # check's positive control. Stops if the scrub's text is not found once.
 file(READ ${IN} source)
-set(scrub "    secret_wipe_words(stack, stack_scrub_pairs);\n")
+set(scrub "    secret_wipe_words(stack, stack_scrub_units);\n")
 string(FIND "${source}" "${scrub}" at)
 string(FIND "${source}" "${scrub}" last REVERSE)
 if(at EQUAL -1 OR NOT at EQUAL last)

@@ -20,8 +20,9 @@
 // The snapshots of the runs are compared call by call: every word that
 // differs between runs after the first or the later call depends on the
 // secret, since the runs are one process image forked alike (the same
-// addresses, the same bindings made, or not yet). Any 8-byte fragment of a
-// secret found in any snapshot (a window of its bytes, or one of its 8-byte
+// addresses, the same bindings made, or not yet); where the inputs are
+// public (curve25519_basic_public_from_ed25519) such a word is reported but
+// is no residue. Any 8-byte fragment of a secret found in any snapshot (a window of its bytes, or one of its 8-byte
 // words byte-reversed, as SHA-512 loads and stores them) is residue too.
 // The probe fails on either; the registers' fragments fail it only where
 // the library says it clears those registers (X25519_CLEARS_REGISTERS) and
@@ -270,13 +271,16 @@ void secrets_output(secret_set &set, const uint8_t *, const run_result &r) {
 }
 
 // An entry point, the work it runs before its scrub, how each run's input
-// is made and which secrets the stack must not hold.
+// is made, which secrets the stack must not hold, and whether its inputs
+// are secret: where they are public (Ed25519 public keys), a word that
+// differs between the runs is a public value, reported but no residue.
 struct entry_point {
   const char *name;
   void (*fn)(uint8_t *, const uint8_t *, const uint8_t *);
   void (*work)(uint8_t *, const uint8_t *, const uint8_t *);
   void (*input)(uint8_t[32], uint32_t);
   void (*secrets)(secret_set &, const uint8_t *, const run_result &);
+  bool secret_input = true;
 };
 
 const entry_point entry_points[] = {
@@ -293,7 +297,7 @@ const entry_point entry_points[] = {
     {"curve25519_basic_secret_from_ed25519", call_secret_from_ed25519,
      RESIDUE_WORK(call_ed25519_secret_work), scalar_make, secrets_seed},
     {"curve25519_basic_public_from_ed25519", call_public_from_ed25519,
-     RESIDUE_WORK(call_ed25519_public_work), ed25519_public_make, secrets_output},
+     RESIDUE_WORK(call_ed25519_public_work), ed25519_public_make, secrets_output, false},
 };
 
 const entry_point *entry_find(const char *name) {
@@ -551,8 +555,9 @@ int main(int argc, char **argv) {
   residue_print("  later call", later);
   printf("  registers after return: %u fragments of secrets (%s)\n", registers.fragments,
          registers_cleared ? "this build clears them" : "this build does not clear them");
-  bool pass = first.fragments == 0 && first.differing == 0 && later.fragments == 0 &&
-              later.differing == 0 && (!registers_cleared || registers.fragments == 0);
+  const bool differing = entry->secret_input && (first.differing != 0 || later.differing != 0);
+  bool pass = first.fragments == 0 && later.fragments == 0 && !differing &&
+              (!registers_cleared || registers.fragments == 0);
 
 #if !defined(X25519_RESIDUE_SHARED)
   // The entry point calls its work and then its scrub from one frame; here
@@ -574,7 +579,8 @@ int main(int argc, char **argv) {
   }
   work_depth = stack_depth(results[0].snapshot[0]);
   scrub_depth = stack_depth(results[1].snapshot[0]);
-  printf("  work reaches %zu bytes deep, the scrub clears %zu\n", work_depth, scrub_depth);
+  printf("%s: work reaches %zu bytes deep, the scrub clears %zu\n", entry->name, work_depth,
+         scrub_depth);
   if (work_depth > scrub_depth) {
     printf("the work outgrows the scrub: stack_scrub_size needs %zu more bytes\n",
            work_depth - scrub_depth);

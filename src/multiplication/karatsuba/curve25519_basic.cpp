@@ -109,9 +109,10 @@ struct machine {
   X25519_INLINE wide scale(wide w, int32_t k) { return wide_mul_small(w, k); }
   // The low 51 bits of t sign-extended: a left shift by 13 and an
   // arithmetic right shift by 13, with no constant to hold in a register.
-  X25519_INLINE limb centre(limb t) {
-    return static_cast<limb>(static_cast<ulimb>(t) << 13) >> 13;
-  }
+  // Both on the signed limb, which C++20 defines modulo 2^64: the shift of
+  // an unsigned value that drops set bits is what Clang's integer
+  // sanitizer reports, printing the secret value.
+  X25519_INLINE limb centre(limb t) { return (t << 13) >> 13; }
 };
 }  // namespace
 
@@ -640,15 +641,20 @@ static constexpr size_t stack_scrub_size = 12288;
 // it returns with the registers its caller may not rely on cleared
 // (X25519_CLEAR_REGISTERS): the work leaves secrets in them, which a
 // function its caller calls next could otherwise save on the stack.
-// Sixteen bytes a store, in pairs of limbs (one vector register where the
-// target has them).
-static constexpr size_t stack_scrub_pairs =
-    (stack_scrub_size + sizeof(limb_pair) - 1) / sizeof(limb_pair);
+// Sixteen bytes a store, a pair of limbs in one vector register, where the
+// compiler has the vector extension, and a 64-bit word elsewhere.
+#if defined(X25519_VECTOR_EXTENSION)
+typedef limb_pair scrub_unit;
+#else
+typedef uint64_t scrub_unit;
+#endif
+static constexpr size_t stack_scrub_units =
+    (stack_scrub_size + sizeof(scrub_unit) - 1) / sizeof(scrub_unit);
 X25519_NOINLINE X25519_NO_SANITIZE_ADDRESS X25519_CLEAR_REGISTERS static void
 stack_scrub() {
-  if constexpr (stack_scrub_pairs > 0) {
-    limb_pair stack[stack_scrub_pairs > 0 ? stack_scrub_pairs : 1];
-    secret_wipe_words(stack, stack_scrub_pairs);
+  if constexpr (stack_scrub_units > 0) {
+    scrub_unit stack[stack_scrub_units > 0 ? stack_scrub_units : 1];
+    secret_wipe_words(stack, stack_scrub_units);
   }
 }
 
@@ -695,9 +701,9 @@ static int32_t bytes_all_zero(const byte32_t b) {
   for (uint32_t i = 0; i < 32; i++) {
     any |= b[i];
   }
-  // any - 1 wraps to 2^32 - 1 only for any = 0; bit 8 of it is then set,
-  // and for any in [1, 255] it is clear.
-  return -static_cast<int32_t>(((any - 1) >> 8) & 1);
+  // any + 255 reaches bit 8 exactly when any is in [1, 255], and stays
+  // below 2^9: no wrap, which Clang's integer sanitizer would report.
+  return -static_cast<int32_t>(((any + 255) >> 8) ^ 1);
 }
 
 // ---------------------------------------------------------------------------

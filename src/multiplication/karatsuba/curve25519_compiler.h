@@ -51,6 +51,18 @@
 #define X25519_CLEAR_REGISTERS
 #endif
 
+// Arithmetic modulo 2^64 by design: sums that wrap, left shifts that drop
+// set bits (SHA-512's additions and rotations, the portable accumulator's
+// words). Clang's integer sanitizer reports either as suspect, printing
+// the operands, which are derived from secrets; these functions say so to
+// it. No other compiler checks for them.
+#if defined(__clang__)
+#define X25519_MODULAR \
+  __attribute__((no_sanitize("unsigned-integer-overflow", "unsigned-shift-base")))
+#else
+#define X25519_MODULAR
+#endif
+
 // Two 64-bit lanes of one SSE2 register on x86-64, by the vector extension
 // of GCC and of Clang where it presents itself as GCC (clang-cl does not,
 // and there the Windows headers may define __attribute__ away).

@@ -7,7 +7,8 @@
 // Each system's own interface, and nothing weaker: Linux's getrandom, which
 // blocks until the kernel's pool is initialised (never GRND_NONBLOCK), and
 // returns fewer bytes or EINTR when a signal arrives, so it is called until
-// the buffer is full; getentropy on the BSDs and macOS, at most 256 bytes a
+// the buffer is full, and a call that returns no bytes is a failure;
+// getentropy on the BSDs and macOS, at most 256 bytes a
 // call; BCryptGenRandom on Windows. A failure is reported, never papered
 // over.
 
@@ -38,10 +39,12 @@ static bool random_fill(uint8_t *buffer, size_t size) {
   size_t done = 0;
   while (done < size) {
     const ssize_t got = getrandom(buffer + done, size - done, 0);
-    if (got < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    // A source that gives no bytes at all (a filter that answers every
+    // call with 0, a faulty interposer) would be called forever.
+    if (got <= 0) {
       return false;
     }
     done += static_cast<size_t>(got);

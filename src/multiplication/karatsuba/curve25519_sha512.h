@@ -5,7 +5,7 @@
 // nothing here has external linkage, so nothing of it is exported.
 //
 // Constant time: the message enters only through additions, rotations and
-// bitwise operations, and the loop bounds and indices depend on its length
+// bitwise operations (modulo 2^64, X25519_MODULAR), and the loop bounds and indices depend on its length
 // alone, which is public (32 bytes for a seed). The schedule, the working
 // variables and the padded final blocks are wiped before return.
 #ifndef CURVE25519_SHA512_H
@@ -71,10 +71,14 @@ static constexpr uint64_t sha512_initial_hash[8] = {
     0x1f83d9abfb41bd6b, 0x5be0cd19137e2179,
 };
 
-static constexpr size_t sha512_block_size = 128;
+// 128 bytes a block; whole blocks are counted by shift and mask, since a
+// compiler that does not optimise makes a division instruction of size / 128
+// on some targets.
+static constexpr uint32_t sha512_block_bits = 7;
+static constexpr size_t sha512_block_size = size_t{1} << sha512_block_bits;
 static constexpr size_t sha512_digest_size = 64;
 
-static inline uint64_t sha512_rotr(uint64_t x, uint32_t n) {
+X25519_MODULAR static inline uint64_t sha512_rotr(uint64_t x, uint32_t n) {
   return (x >> n) | (x << (64 - n));
 }
 
@@ -94,7 +98,7 @@ static inline void sha512_store_be(uint8_t *p, uint64_t v) {
 
 // Folds one 128-byte block into the hash value h (FIPS 180-4 section
 // 6.4.2).
-static void sha512_block(uint64_t h[8], const uint8_t block[128]) {
+X25519_MODULAR static void sha512_block(uint64_t h[8], const uint8_t block[128]) {
   uint64_t w[80];
   for (uint32_t t = 0; t < 16; t++) {
     w[t] = sha512_load_be(block + 8 * t);
@@ -144,7 +148,7 @@ static void sha512_digest(uint8_t digest[64], const uint8_t *message,
   uint64_t h[8];
   memcpy(h, sha512_initial_hash, sizeof h);
 
-  const size_t whole = size / sha512_block_size;
+  const size_t whole = size >> sha512_block_bits;
   for (size_t i = 0; i < whole; i++) {
     sha512_block(h, message + i * sha512_block_size);
   }
@@ -152,7 +156,7 @@ static void sha512_digest(uint8_t digest[64], const uint8_t *message,
   // The rest, 0x80 and the length fit one block when the rest is at most
   // 111 bytes, and take two otherwise.
   uint8_t tail[2 * sha512_block_size] = {};
-  const size_t rest = size - whole * sha512_block_size;
+  const size_t rest = size & (sha512_block_size - 1);
   if (rest != 0) {
     memcpy(tail, message + whole * sha512_block_size, rest);
   }

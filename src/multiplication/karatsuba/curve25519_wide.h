@@ -24,6 +24,8 @@
 #ifndef CURVE25519_WIDE_H
 #define CURVE25519_WIDE_H
 
+#include "curve25519_compiler.h"
+
 #include <stdint.h>
 
 #if defined(__OPTIMIZE__) && (defined(__GNUC__) || defined(__clang__))
@@ -66,13 +68,9 @@ X25519_WIDE_INLINE wide_t wide_mul_small(wide_t h, int32_t c) {
 
 // lo holds bits 0 to 63, hi bits 64 to 127; both unsigned, so that every
 // sum, difference and product below is defined, modulo 2^64. The functions
-// that wrap on purpose say so to Clang's unsigned-overflow check, which
-// hardened builds may turn into a trap.
-#if defined(__clang__)
-#define X25519_WIDE_WRAPS __attribute__((no_sanitize("unsigned-integer-overflow")))
-#else
-#define X25519_WIDE_WRAPS
-#endif
+// that wrap or shift bits out on purpose say so to Clang's integer
+// sanitizer (X25519_MODULAR), which hardened builds may turn into a trap.
+#define X25519_WIDE_WRAPS X25519_MODULAR
 struct wide_t {
   uint64_t lo;
   uint64_t hi;
@@ -134,7 +132,7 @@ X25519_WIDE_INLINE int64_t wide_low(wide_t h) {
   return static_cast<int64_t>(h.lo);
 }
 
-X25519_WIDE_INLINE wide_t wide_shr(wide_t h, uint32_t s) {
+X25519_WIDE_INLINE X25519_WIDE_WRAPS wide_t wide_shr(wide_t h, uint32_t s) {
   return wide_t{(h.lo >> s) | (h.hi << (64 - s)),
                 static_cast<uint64_t>(static_cast<int64_t>(h.hi) >> s)};
 }
