@@ -261,6 +261,8 @@ as written|BEGIN\nHEADTAIL\nEND\n
 CR LF|BEGIN\r\nHEADTAIL\r\nEND\r\n
 body in two lines|BEGIN\nHEAD\nTAIL\nEND\n
 blank line after BEGIN|BEGIN\n\nHEADTAIL\nEND\n
+blank line after BEGIN, body in two lines|BEGIN\n\nHEAD\nTAIL\nEND\n
+CR LF blank line after BEGIN, body in two lines|BEGIN\r\n\r\nHEAD\r\nTAIL\r\nEND\r\n
 CR LF blank line after BEGIN|BEGIN\r\n\r\nHEADTAIL\r\nEND\r\n
 lone CR after BEGIN|BEGIN\n\r\nHEADTAIL\nEND\n
 two blank lines after BEGIN|BEGIN\n\n\nHEADTAIL\nEND\n

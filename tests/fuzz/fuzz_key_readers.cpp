@@ -32,7 +32,10 @@ std::optional<std::string> read_x25519(key_bytes &key, std::string_view text, ke
   return pem_decode(key, text, kind);
 }
 
+// The Ed25519 reader's PEM path: its other paths read the raw 32 bytes in
+// base64 or hex, which OpenSSL has no reader of.
 std::optional<std::string> read_ed25519(key_bytes &key, std::string_view text, key_kind kind) {
+  if (!pem_is_pem(text)) return "not a PEM block";
   return ed25519_key_decode(key, text, key_format::base64, kind);
 }
 

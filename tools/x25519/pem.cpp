@@ -57,9 +57,12 @@ std::optional<std::string> pem_check_label(std::string_view label, key_kind kind
 // Collects the body lines up to the END line into body and takes them from
 // text; returns what is wrong, or nothing. An empty line (or a lone CR)
 // right after the BEGIN line is an empty header section, which OpenSSL
-// reads as such; any other empty line OpenSSL refuses, and so does this.
+// reads as such, and after it OpenSSL takes a body of one line only; any
+// other empty line OpenSSL refuses, and so does this.
 std::optional<std::string> pem_take_body(secret_buffer<char, pem_text_limit> &body,
                                          std::string_view &text, std::string_view label) {
+  bool headers = false;
+  size_t lines = 0;
   for (size_t number = 2;; ++number) {
     if (text.empty()) return "PEM: no END line";
     std::string_view line = pem_take_line(text);
@@ -72,6 +75,14 @@ std::optional<std::string> pem_take_body(secret_buffer<char, pem_text_limit> &bo
     if (line.empty() && number > 2) {
       return "PEM: line " + std::to_string(number) +
              " is blank; only the line right after BEGIN may be";
+    }
+    if (line.empty()) {
+      headers = true;
+      continue;
+    }
+    if (headers && ++lines > 1) {
+      return "PEM: line " + std::to_string(number) +
+             ": after the blank line that follows BEGIN the body must be one line";
     }
     body.append(line);
   }

@@ -35,8 +35,8 @@ using pem_der = secret_buffer<uint8_t, pem_der_limit>;
 // `openssl pkey` reads it, followed by nothing but whitespace, into the DER
 // of its body. Lines may end in LF or CR LF and the body may be wrapped at
 // any width; one blank line (or a lone CR) may follow the BEGIN line, an
-// empty header section to OpenSSL, and any other blank line is refused, as
-// OpenSSL refuses it. Returns what is wrong, or nothing on success; for a
+// empty header section to OpenSSL, which then takes a body of one line
+// only, and any other blank line is refused, as OpenSSL refuses it. Returns what is wrong, or nothing on success; for a
 // PRIVATE KEY where a public key belongs the message ends in
 // public_hint, what gives the public key instead. The message never shows
 // the body of the block.
