@@ -22,6 +22,7 @@ FIELD = "src/multiplication/karatsuba/curve25519_field.h"
 EDWARDS = "src/multiplication/karatsuba/curve25519_edwards.h"
 TABLE = "src/multiplication/karatsuba/curve25519_base_table.inc"
 OPS = "src/multiplication/karatsuba/curve25519_ops.h"
+HALVES = "src/multiplication/karatsuba/curve25519_halves.h"
 
 # name, file, text, replacement
 FAULTS = [
@@ -122,6 +123,8 @@ FAULTS = [
      "    ops_copy<P>(P::limbs(dst), P::limbs(a));\n  }\n"
      "  FIELD_BLOCK void invert(element &dst, const element &a) {\n"
      "    this->field_invert(dst, a);\n  }\n};\n\n// The Ed25519 conversion's order"),
+    ("32-bit arithmetic split at 30 bits: its low sums overflow", HALVES,
+     "constexpr int32_t halves_bits = 26;", "constexpr int32_t halves_bits = 30;"),
     ("subtraction adds its last limb", FIELD,
      "dst[i] = a[i] - b[i];\n  }\n}\n\n// -----",
      "dst[i] = a[i] - (i == 4 ? -b[i] : b[i]);\n  }\n}\n\n// -----"),
