@@ -38,19 +38,16 @@
 #define HALVES_INLINE static constexpr inline
 #endif
 
-// Everything here wraps only where it says so, in unsigned words; Clang's
-// unsigned-overflow check, which hardened builds may trap on, is told.
 #if defined(__GNUC__) || defined(__clang__)
 #define HALVES_UNROLL _Pragma("GCC unroll 32")
 #else
 #define HALVES_UNROLL
 #endif
 
-#if defined(__clang__)
-#define HALVES_WRAPS __attribute__((no_sanitize("unsigned-integer-overflow")))
-#else
-#define HALVES_WRAPS
-#endif
+// Everything here wraps, or shifts bits out, only where it says so, in
+// unsigned words; Clang's integer sanitizer, which hardened builds may trap
+// on, is told (X25519_MODULAR).
+#define HALVES_WRAPS X25519_MODULAR
 
 // The split of a limb: the low half's width.
 constexpr int32_t halves_bits = 26;
@@ -140,7 +137,7 @@ struct halves_arith {
   // and high 2^52 = (high 2^(52 - s)) 2^s, so with the remainder
   // r = (middle's low bits) 2^26 + low, which fits 64 bits,
   //   floor(w / 2^s) = high 2^(52 - s) + (middle >> (s - 26)) + (r >> s).
-  HALVES_INLINE wide shift(wide w, int32_t s) {
+  HALVES_INLINE HALVES_WRAPS wide shift(wide w, int32_t s) {
     const int32_t m = s - halves_bits;
     const limb r = ((w.middle & ((limb{1} << m) - 1)) << halves_bits) + w.low;
     const limb high = static_cast<limb>(static_cast<ulimb>(w.high) << (52 - s));
@@ -154,10 +151,9 @@ struct halves_arith {
 
   HALVES_INLINE limb times(limb x, int32_t k) { return P::times(x, k); }
 
-  // As the machine policy's: the low 51 bits of t sign-extended.
-  HALVES_INLINE limb centre(limb t) {
-    return static_cast<limb>(static_cast<ulimb>(t) << 13) >> 13;
-  }
+  // As the machine policy's: the low 51 bits of t sign-extended, by shifts
+  // of the signed limb.
+  HALVES_INLINE limb centre(limb t) { return (t << 13) >> 13; }
 };
 
 HALVES_INLINE halves_wide operator+(halves_wide a, halves_wide b) {
