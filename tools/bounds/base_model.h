@@ -13,6 +13,7 @@
 
 #include "../../src/multiplication/karatsuba/curve25519_edwards.h"
 #include "codec_model.h"
+#include "divsteps_model.h"
 #include "field_ops.h"
 #include "interval.h"
 #include "ladder_model.h"
@@ -155,8 +156,14 @@ struct edwards_field {
   constexpr void field_normalise(field_range &dst, const field_range &a) {
     dst = bounds::field_normalise(log, a);
   }
+  // By divsteps, as the library inverts outside the ladder, or by the
+  // chain where its products are narrow: the hull of both.
   constexpr void field_invert(field_range &dst, const field_range &a) {
-    dst = bounds::field_invert(log, a);
+    const field_range chain = bounds::field_invert(log, a);
+    const field_range divsteps = field_invert_divsteps_proven(log, a);
+    for (uint32_t i = 0; i < 5; i++) {
+      dst.limb[i] = hull(chain.limb[i], divsteps.limb[i]);
+    }
   }
   constexpr void field_pow_p58(field_range &dst, const field_range &a) {
     dst = bounds::field_pow_p58(log, a);
