@@ -174,11 +174,11 @@ struct divsteps_ops : A {
   static constexpr limb negate(limb mask, limb x) {
     return divsteps_add_negated(limb(0), mask, x);
   }
-  // Bit i moved to the sign and spread: two shifts, as A::centre's.
-  static constexpr limb bit_mask(limb x, int32_t i) {
-    return static_cast<limb>(static_cast<ulimb>(x) << (63 - i)) >> 63;
-  }
-  static constexpr limb mul_low(limb x, limb y) {
+  // Bit i moved to the sign and spread: two shifts of the signed limb, as
+  // A::centre's (C++20 defines the left one modulo 2^64).
+  static constexpr limb bit_mask(limb x, int32_t i) { return (x << (63 - i)) >> 63; }
+  // The low 64 bits of the product, modulo 2^64 by design.
+  X25519_MODULAR static constexpr limb mul_low(limb x, limb y) {
     return static_cast<limb>(static_cast<ulimb>(x) * static_cast<ulimb>(y));
   }
 };
