@@ -58,8 +58,9 @@ enum class check : uint8_t {
   sum_output,           // Edwards sums of up to four carried values
   digit_range,          // scalar digits in [-16, 16], int32_t throughout
   table_entry,          // table limbs carried, as field_carry leaves them
-  fits_int32,           // a limb's high half fits int32_t (32-bit arithmetic)
+  fits_int32,           // a 32-bit intermediate fits int32_t (32-bit arithmetic)
   narrow_operand,       // a half below 2^29, the narrow product's operands
+  fits_uint32,          // a 32-bit unsigned part widened without having wrapped
   count
 };
 

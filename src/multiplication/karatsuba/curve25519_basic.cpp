@@ -128,9 +128,9 @@ X25519_INLINE void secret_wipe(Buffers &...buffers) {
 #define X25519_NARROW_MULTIPLY 1
 #endif
 #if defined(X25519_NARROW_MULTIPLY) && X25519_NARROW_MULTIPLY
-typedef halves_product_narrow limb_product;
+typedef halves_product_narrow<> limb_product;
 #else
-typedef halves_product_native limb_product;
+typedef halves_product_native<> limb_product;
 #endif
 
 // k x for a limb x and a small constant k: with narrow products, by
