@@ -275,6 +275,9 @@ constexpr interval_ulimb operator&(const interval_ulimb &a, const interval_ulimb
   return ulimb_result(log, row_of(a.row, m.row), range_mask(a.bound, m.bound.lo, 64));
 }
 
+// The policy's optimisation barrier: nothing for the proof.
+constexpr interval_ulimb halves_opaque(const interval_ulimb &v) { return v; }
+
 // The words of halves_arith on intervals.
 struct interval_words {
   typedef interval_limb word;

@@ -76,6 +76,21 @@ struct halves_wide_of {
 };
 typedef halves_wide_of<halves_words> halves_wide;
 
+// One term of a sum, unchanged, with how it was formed hidden from the
+// compiler: Clang turns a sum of shifted copies of one value back into a
+// multiplication by a constant, which on Cortex-M3 is a long one (UMULL)
+// and on Cortex-M0 a call of __aeabi_lmul. An empty assembler statement
+// that might change the term stops it; GCC keeps the shifts as written.
+// (The proof's words have their own, which is the identity.)
+HALVES_INLINE uint64_t halves_opaque(uint64_t v) {
+#if defined(__clang__)
+  if (!__builtin_is_constant_evaluated()) {
+    __asm__("" : "+r"(v));
+  }
+#endif
+  return v;
+}
+
 // a b for 32-bit a and b, by the compiler: one long multiplication.
 template <class W = halves_words>
 struct halves_product_native {
@@ -126,7 +141,7 @@ struct halves_product_narrow {
     HALVES_UNROLL
     for (int32_t i = 0; i < 31; i++) {
       const uword bit = static_cast<uword>((k >> i) & 1);
-      r += (static_cast<uword>(v) << i) & (0 - bit);
+      r += halves_opaque(static_cast<uword>(v) << i) & (0 - bit);
     }
     return static_cast<word>(r);
   }
