@@ -79,11 +79,14 @@ typedef halves_wide_of<halves_words> halves_wide;
 // One term of a sum, unchanged, with how it was formed hidden from the
 // compiler: Clang turns a sum of shifted copies of one value back into a
 // multiplication by a constant, which on Cortex-M3 is a long one (UMULL)
-// and on Cortex-M0 a call of __aeabi_lmul. An empty assembler statement
-// that might change the term stops it; GCC keeps the shifts as written.
+// and on Cortex-M0 a call of __aeabi_lmul, and so does GCC at -Os for
+// Armv6-M (a ninth of the instructions of an X25519 on Cortex-M0). An
+// empty assembler statement that might change the term stops it. GCC
+// elsewhere keeps the shifts as written, and its code there stays as it
+// was (on Cortex-M3 the statement would cost 4% more instructions).
 // (The proof's words have their own, which is the identity.)
 HALVES_INLINE uint64_t halves_opaque(uint64_t v) {
-#if defined(__clang__)
+#if defined(__clang__) || (defined(__GNUC__) && defined(__ARM_ARCH_6M__))
   if (!__builtin_is_constant_evaluated()) {
     __asm__("" : "+r"(v));
   }
