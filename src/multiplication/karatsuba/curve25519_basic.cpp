@@ -121,7 +121,7 @@ X25519_INLINE void secret_wipe(Buffers &...buffers) {
 // 16 x 16 -> 32-bit ones: on by default for Armv7-M (Cortex-M3), whose
 // long multiplications finish early for small operands, and for Armv6-M
 // (Cortex-M0), which has none, so that the compiler would call
-// __aeabi_lmul for each (a fifth more instructions per X25519). The blocks that the tests
+// __aeabi_lmul for each (two fifths more instructions per X25519). The blocks that the tests
 // call by name (the Karatsuba blocks, the fold, the carry chain on given
 // accumulators) keep the machine's 128-bit type, whose range they document.
 #if !defined(X25519_NARROW_MULTIPLY) && (defined(__ARM_ARCH_7M__) || defined(__ARM_ARCH_6M__))
