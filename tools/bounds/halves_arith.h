@@ -15,8 +15,9 @@
 // limb. Ranges of operands anywhere in the multiplicative window (limbs
 // below 2^52, which the ladder's, the fixed base's and the Ed25519
 // proofs show every operand keeps to) prove that nothing overflows;
-// single operand values, on which every word is one exact value, prove
-// that each member computes the value it must.
+// field_mul, which calls every member, on single operand values, on which
+// every word is one exact value, proves that each computes the value it
+// must there.
 #ifndef X25519_BOUNDS_HALVES_ARITH_H
 #define X25519_BOUNDS_HALVES_ARITH_H
 
@@ -167,12 +168,14 @@ constexpr halves_interval_wide &operator-=(halves_interval_wide &a,
 }
 
 // field_square, field_mul and field_mul_a24 of the 32-bit arithmetic on
-// operands a and b, as field_ops.h runs the machine's.
+// operands a and b, as field_ops.h runs the machine's; field_mul alone
+// where `all` is false, since it calls every member of the policy.
 template <class P>
-constexpr void prove_halves_ops(ledger &log, const field_range &a, const field_range &b) {
+constexpr void prove_halves_ops(ledger &log, const field_range &a, const field_range &b,
+                                bool all) {
   typedef halves_interval_arith<P> A;
   limb_value x[5], y[5], dst[5];
-  {
+  if (all) {
     const scope in(log, op::field_square);
     log.terms = product_terms_of(log, a, a, true);
     log.multiplying = true;
@@ -191,7 +194,7 @@ constexpr void prove_halves_ops(ledger &log, const field_range &a, const field_r
     log.multiplying = false;
     chain_require(log, dst, chain_last_carry_limit, log.last_carry_widest);
   }
-  {
+  if (all) {
     const scope in(log, op::field_mul_a24);
     field_load(log, x, a, false, 0);
     generic::field_mul_a24<A>(dst, x);
@@ -231,8 +234,7 @@ constexpr field_range halves_operand() {
 }
 
 // The proof of product P on the window or on the single values: each a
-// constant evaluation of its own, since Clang bounds the steps of each
-// (the narrow product on the values takes about half its limit).
+// constant evaluation of its own, since Clang bounds the steps of each.
 enum class halves_operands : uint8_t { window, values };
 
 template <class P>
@@ -240,12 +242,12 @@ constexpr ledger prove_halves(halves_operands operands) {
   ledger log;
   if (operands == halves_operands::window) {
     const field_range window = halves_operand();
-    prove_halves_ops<P>(log, window, window);
+    prove_halves_ops<P>(log, window, window, true);
     return log;
   }
   for (uint32_t i = 0; i < halves_value_count; i++) {
     prove_halves_ops<P>(log, halves_point(halves_values[i]),
-                        halves_point(halves_values[(i + 1) % halves_value_count]));
+                        halves_point(halves_values[(i + 1) % halves_value_count]), false);
   }
   return log;
 }
