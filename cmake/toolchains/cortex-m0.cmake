@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
 # Cortex-M0 (Armv6-M): the BBC micro:bit, 16 KiB of RAM, under qemu.
 set(x25519_triple arm-none-eabi)
+set(x25519_clang_target thumbv6m-none-eabi)
 set(x25519_processor cortex-m0)
 set(x25519_cpu_flags "-mcpu=cortex-m0 -mthumb")
 set(x25519_board microbit)

@@ -2,6 +2,7 @@
 # Cortex-M4 (Armv7E-M, no floating point used): the MPS2 board with its
 # AN386 image, under qemu.
 set(x25519_triple arm-none-eabi)
+set(x25519_clang_target thumbv7em-none-eabi)
 set(x25519_processor cortex-m4)
 set(x25519_cpu_flags "-mcpu=cortex-m4 -mthumb")
 set(x25519_board mps2-an386)

@@ -2,6 +2,7 @@
 # RV32IMAC (ilp32): qemu's RISC-V virt board without firmware (-bios none),
 # by Debian's riscv64-unknown-elf GCC, which builds for 32-bit cores too.
 set(x25519_triple riscv64-unknown-elf)
+set(x25519_clang_target riscv32-unknown-elf)
 set(x25519_processor riscv32)
 set(x25519_cpu_flags "-march=rv32imac -mabi=ilp32 -mcmodel=medany")
 set(x25519_board virt)

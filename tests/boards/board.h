@@ -51,6 +51,15 @@ static inline __attribute__((always_inline)) uintptr_t board_stack_pointer(void)
                        :                                                           \
                        : "s1", "s2", "s3", "s4", "s5", "s6", "s7", "s8", "s9",     \
                          "s10", "s11")
+#elif defined(__clang__)
+/* Clang keeps its frame pointer in r7, which then holds the address of
+   the caller's frame: the same in every run. */
+#define BOARD_CLEAR_SAVED_REGISTERS()                                         \
+  __asm__ __volatile__("movs r4, #0\n movs r5, #0\n movs r6, #0\n"          \
+                       "mov r8, r4\n mov r9, r4\n mov r10, r4\n mov r11, r4" \
+                       :                                                        \
+                       :                                                        \
+                       : "r4", "r5", "r6", "r8", "r9", "r10", "r11", "cc")
 #else
 #define BOARD_CLEAR_SAVED_REGISTERS()                                                \
   __asm__ __volatile__("movs r4, #0\n movs r5, #0\n movs r6, #0\n movs r7, #0\n" \

@@ -184,8 +184,8 @@ int main() {
   run_t run;
   const uint64_t seed = env_number("X25519_WIDE_SEED", 0x5eed0128);
   const uint64_t cases = env_number("X25519_WIDE_CASES", 200000);
-  check_policy<halves_product_native>(run, "native product", seed, cases);
-  check_policy<halves_product_narrow>(run, "narrow product", seed, cases);
+  check_policy<halves_product_native<>>(run, "native product", seed, cases);
+  check_policy<halves_product_narrow<>>(run, "narrow product", seed, cases);
   printf("%" PRIu64 " checks, %" PRIu64 " failures (seed 0x%" PRIx64 ", %" PRIu64
          " random pairs per product)\n",
          run.checks, run.failures, seed, cases);

@@ -29,7 +29,18 @@ namespace {
 constexpr bounds::ledger proof = bounds::prove();
 constexpr bounds::ledger base_proof = bounds::prove_base();
 constexpr bounds::ledger ed25519_proof = bounds::prove_ed25519();
-constexpr bounds::ledger halves_proof = bounds::prove_halves();
+// The 32-bit arithmetic in parts, each one evaluation (see prove_halves).
+constexpr bounds::ledger halves_proof_long_window =
+    bounds::prove_halves<bounds::halves_long>(bounds::halves_operands::window);
+constexpr bounds::ledger halves_proof_long_values =
+    bounds::prove_halves<bounds::halves_long>(bounds::halves_operands::values);
+constexpr bounds::ledger halves_proof_narrow_window =
+    bounds::prove_halves<bounds::halves_narrow>(bounds::halves_operands::window);
+constexpr bounds::ledger halves_proof_narrow_values =
+    bounds::prove_halves<bounds::halves_narrow>(bounds::halves_operands::values);
+constexpr bounds::ledger halves_proof = bounds::ledger_merge(
+    bounds::ledger_merge(halves_proof_long_window, halves_proof_long_values),
+    bounds::ledger_merge(halves_proof_narrow_window, halves_proof_narrow_values));
 
 #ifndef X25519_BOUNDS_REPORT_ONLY
 // On failure the compiler names the first failed check and its function
@@ -90,8 +101,9 @@ const char *const check_names[] = {
     "scalar digit in [-16, 16], int32_t throughout",
     "table limb carried, in field_carry's window",
     "divsteps mask is 0 or -1",
-    "high half of a limb fits int32_t",
+    "32-bit intermediate fits int32_t",
     "half below 2^29, the narrow product's operand",
+    "32-bit unsigned part widened without having wrapped",
 };
 static_assert(sizeof check_names / sizeof check_names[0] ==
               static_cast<uint32_t>(bounds::check::count));

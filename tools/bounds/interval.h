@@ -60,8 +60,9 @@ enum class check : uint8_t {
   digit_range,          // scalar digits in [-16, 16], int32_t throughout
   table_entry,          // table limbs carried, as field_carry leaves them
   mask_value,           // a mask of the divsteps is 0 or -1
-  fits_int32,           // a limb's high half fits int32_t (32-bit arithmetic)
+  fits_int32,           // a 32-bit intermediate fits int32_t (32-bit arithmetic)
   narrow_operand,       // a half below 2^29, the narrow product's operands
+  fits_uint32,          // a 32-bit unsigned part widened without having wrapped
   count
 };
 

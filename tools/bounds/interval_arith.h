@@ -97,8 +97,14 @@ struct interval_wide {
 };
 
 // The ledger of two operands, and a check that neither is a wrapped limb
-// used whole. The text combines no two constants, so one operand always
-// has a ledger; an evaluation without one does not compile.
+// used whole. Where the text combines two constants (the 32-bit
+// arithmetic splits the constant a24 into halves), the operators below
+// compute a constant instead; otherwise one operand has a ledger, and an
+// evaluation without one does not compile.
+constexpr bool limb_constants(const interval_limb &a, const interval_limb &b) {
+  return a.log == nullptr && b.log == nullptr;
+}
+
 constexpr ledger *limb_ledger(const interval_limb &a, const interval_limb &b) {
   ledger *log = a.log != nullptr ? a.log : b.log;
   if (a.wrapped || b.wrapped) {
@@ -130,6 +136,9 @@ constexpr void limb_form(interval_limb &v, const interval_limb &x,
 
 constexpr interval_limb operator+(const interval_limb &a,
                                   const interval_limb &b) {
+  if (limb_constants(a, b)) {
+    return interval_limb(static_cast<int64_t>(a.bound.lo + b.bound.lo));
+  }
   ledger *log = limb_ledger(a, b);
   interval_limb v =
       limb_result(log, row_of(a.row, b.row), range_add(*log, a.bound, b.bound));
@@ -139,6 +148,9 @@ constexpr interval_limb operator+(const interval_limb &a,
 
 constexpr interval_limb operator-(const interval_limb &a,
                                   const interval_limb &b) {
+  if (limb_constants(a, b)) {
+    return interval_limb(static_cast<int64_t>(a.bound.lo - b.bound.lo));
+  }
   ledger *log = limb_ledger(a, b);
   interval_limb v =
       limb_result(log, row_of(a.row, b.row), range_sub(*log, a.bound, b.bound));
@@ -148,6 +160,9 @@ constexpr interval_limb operator-(const interval_limb &a,
 
 constexpr interval_limb operator*(const interval_limb &a,
                                   const interval_limb &b) {
+  if (limb_constants(a, b)) {
+    return interval_limb(static_cast<int64_t>(a.bound.lo * b.bound.lo));
+  }
   ledger *log = limb_ledger(a, b);
   return limb_result(log, row_of(a.row, b.row),
                      range_mul(*log, a.bound, b.bound));
@@ -161,6 +176,9 @@ constexpr interval_limb &operator+=(interval_limb &a, const interval_limb &b) {
 // x >> s, arithmetic. The ledger keeps the last such result of a limb: the
 // last carry of a chain is the last shift the chain performs.
 constexpr interval_limb operator>>(const interval_limb &a, int32_t s) {
+  if (limb_constants(a, a)) {
+    return interval_limb(static_cast<int64_t>(a.bound.lo >> s));
+  }
   ledger *log = limb_ledger(a, a);
   interval_limb v = limb_result(log, a.row,
                                 range_shift_right(a.bound,
@@ -169,13 +187,30 @@ constexpr interval_limb operator>>(const interval_limb &a, int32_t s) {
   return v;
 }
 
+// x << s: x 2^s, which must fit, as every limb result must.
+constexpr interval_limb operator<<(const interval_limb &a, int32_t s) {
+  if (limb_constants(a, a)) {
+    return interval_limb(static_cast<int64_t>(a.bound.lo * pow2(static_cast<uint32_t>(s))));
+  }
+  ledger *log = limb_ledger(a, a);
+  return limb_result(log, a.row,
+                     range_shift_left(*log, a.bound, static_cast<uint32_t>(s)));
+}
+
 // x & m for a constant mask m >= 0: a value in [0, m], whatever x was
-// (also the low bits of a wrapped limb, which is what the mask is for).
+// (also the low bits of a wrapped limb, which is what the mask is for),
+// and exactly x & m where x is one value, wrapped or not.
 constexpr interval_limb operator&(const interval_limb &a,
                                   const interval_limb &m) {
+  if (limb_constants(a, m)) {
+    return interval_limb(static_cast<int64_t>(a.bound.lo & m.bound.lo));
+  }
   ledger *log = a.log != nullptr ? a.log : m.log;
   if (m.bound.lo != m.bound.hi || m.bound.lo < 0) {
     log->fail(check::model_consistent, m.bound);
+  }
+  if (a.bound.lo == a.bound.hi) {
+    return limb_result(log, row_of(a.row, m.row), exactly(a.bound.lo & m.bound.lo));
   }
   const bool small = !a.wrapped && a.bound.lo >= 0 && a.bound.hi < m.bound.hi;
   return limb_result(log, row_of(a.row, m.row),

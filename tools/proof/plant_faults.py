@@ -170,6 +170,51 @@ FAULTS = [
      "    dst[i - 1] = D::low(c);\n    c = D::shift(c, divsteps_limb_bits);\n  }\n  dst[4] = D::low(c);"),
     ("32-bit arithmetic split at 30 bits: its low sums overflow", HALVES,
      "constexpr int32_t halves_bits = 26;", "constexpr int32_t halves_bits = 30;"),
+    # The 32-bit arithmetic's own members, which the proof runs on
+    # intervals and on single values: each fault below changes a value,
+    # except the last two, which change only a range.
+    ("32-bit product: the middle sum from x_l y_l", HALVES,
+     "P::mul(xl, yh) + P::mul(xh, yl)", "P::mul(xl, yh) + P::mul(xl, yl)"),
+    ("32-bit low bits: the high sum weighted 2^51", HALVES,
+     "(static_cast<ulimb>(w.high) << 52)", "(static_cast<ulimb>(w.high) << 51)"),
+    ("32-bit shift without the remainder's carry", HALVES,
+     "return wide{high + (w.middle >> m) + (r >> s), 0, 0};",
+     "return wide{high + (w.middle >> m), 0, 0};"),
+    ("32-bit shift: the remainder without the low sum", HALVES,
+     "<< halves_bits) + w.low;", "<< halves_bits);"),
+    ("32-bit shift: the high sum weighted 2^(51 - s)", HALVES,
+     "<< (52 - s));", "<< (51 - s));"),
+    ("32-bit scale leaves the middle sum as it is", HALVES,
+     "P::times(w.middle, k)", "w.middle"),
+    ("32-bit difference adds the middle sums", HALVES,
+     "a.middle - b.middle", "a.middle + b.middle"),
+    ("32-bit long product's constant times k + 1", HALVES,
+     "return v * static_cast<word>(k); }", "return v * static_cast<word>(k + 1); }"),
+    ("narrow product: a's high part split at 15 bits", HALVES,
+     "const half a1 = a >> 16;", "const half a1 = a >> 15;"),
+    ("narrow product's constant without its bit 4", HALVES,
+     "for (int32_t i = 0; i < 31; i++) {", "for (int32_t i = 0; i < 4; i++) {"),
+    ("narrow product split at 20 bits: its low part wraps 32 bits", HALVES,
+     "& 0xffffu;\n    const uhalf b0 = static_cast<uhalf>(b) & 0xffffu;\n"
+     "    const half a1 = a >> 16;\n    const half b1 = b >> 16;\n"
+     "    const uhalf low = a0 * b0;\n"
+     "    const half middle = static_cast<half>(a0) * b1 + a1 * static_cast<half>(b0);\n"
+     "    const half high = a1 * b1;\n"
+     "    // high 2^32 + middle 2^16 + low, in 64-bit words.\n"
+     "    return static_cast<word>((static_cast<uword>(static_cast<word>(high)) << 32) +\n"
+     "                             (static_cast<uword>(static_cast<word>(middle)) << 16)",
+     "& 0xfffffu;\n    const uhalf b0 = static_cast<uhalf>(b) & 0xfffffu;\n"
+     "    const half a1 = a >> 20;\n    const half b1 = b >> 20;\n"
+     "    const uhalf low = a0 * b0;\n"
+     "    const half middle = static_cast<half>(a0) * b1 + a1 * static_cast<half>(b0);\n"
+     "    const half high = a1 * b1;\n"
+     "    return static_cast<word>((static_cast<uword>(static_cast<word>(high)) << 40) +\n"
+     "                             (static_cast<uword>(static_cast<word>(middle)) << 20)"),
+    ("32-bit low bits in signed words (overflows)", HALVES,
+     "return static_cast<limb>((static_cast<ulimb>(w.high) << 52) +\n"
+     "                             (static_cast<ulimb>(w.middle) << halves_bits) +\n"
+     "                             static_cast<ulimb>(w.low));",
+     "return (w.high << 52) + (w.middle << halves_bits) + w.low;"),
     ("subtraction adds its last limb", FIELD,
      "dst[i] = a[i] - b[i];\n  }\n}\n\n// -----",
      "dst[i] = a[i] - (i == 4 ? -b[i] : b[i]);\n  }\n}\n\n// -----"),

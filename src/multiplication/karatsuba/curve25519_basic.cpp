@@ -101,16 +101,16 @@
 // 16 x 16 -> 32-bit ones: on by default for Armv7-M (Cortex-M3), whose
 // long multiplications finish early for small operands, and for Armv6-M
 // (Cortex-M0), which has none, so that the compiler would call
-// __aeabi_lmul for each (a fifth more instructions per X25519). The blocks that the tests
+// __aeabi_lmul for each (two fifths more instructions per X25519). The blocks that the tests
 // call by name (the Karatsuba blocks, the fold, the carry chain on given
 // accumulators) keep the machine's 128-bit type, whose range they document.
 #if !defined(X25519_NARROW_MULTIPLY) && (defined(__ARM_ARCH_7M__) || defined(__ARM_ARCH_6M__))
 #define X25519_NARROW_MULTIPLY 1
 #endif
 #if defined(X25519_NARROW_MULTIPLY) && X25519_NARROW_MULTIPLY
-typedef halves_product_narrow limb_product;
+typedef halves_product_narrow<> limb_product;
 #else
-typedef halves_product_native limb_product;
+typedef halves_product_native<> limb_product;
 #endif
 
 // k x for a limb x and a small constant k: with narrow products, by

@@ -53,19 +53,56 @@
 constexpr int32_t halves_bits = 26;
 constexpr int64_t halves_mask = (int64_t{1} << halves_bits) - 1;
 
-struct halves_wide {
-  int64_t low;     // weight 1
-  int64_t middle;  // weight 2^26
-  int64_t high;    // weight 2^52
+// The words the policy computes with: the machine's integers. The text
+// below is written over them as a parameter W, so that the no-overflow
+// proof runs this very text on words of its own (intervals, in
+// tools/bounds/interval_words.h) that check every intermediate's range.
+// Every conversion between them is written out as a cast.
+struct halves_words {
+  typedef int64_t word;    // a limb, or one sum of an accumulator
+  typedef uint64_t uword;  // the same bits, where a shift or a sum wraps
+  typedef int32_t half;    // a half of a limb: an operand of a product
+  typedef uint32_t uhalf;  // the same bits, for the narrow product's parts
 };
 
+template <class W>
+struct halves_wide_of {
+  typename W::word low;     // weight 1
+  typename W::word middle;  // weight 2^26
+  typename W::word high;    // weight 2^52
+};
+typedef halves_wide_of<halves_words> halves_wide;
+
+// One term of a sum, unchanged, with how it was formed hidden from the
+// compiler: Clang turns a sum of shifted copies of one value back into a
+// multiplication by a constant, which on Cortex-M3 is a long one (UMULL)
+// and on Cortex-M0 a call of __aeabi_lmul, and so does GCC at -Os for
+// Armv6-M (a ninth of the instructions of an X25519 on Cortex-M0). An
+// empty assembler statement that might change the term stops it. GCC
+// elsewhere keeps the shifts as written, and its code there stays as it
+// was (on Cortex-M3 the statement would cost 4% more instructions).
+// (The proof's words have their own, which is the identity.)
+HALVES_INLINE uint64_t halves_opaque(uint64_t v) {
+#if defined(__clang__) || (defined(__GNUC__) && defined(__ARM_ARCH_6M__))
+  if (!__builtin_is_constant_evaluated()) {
+    __asm__("" : "+r"(v));
+  }
+#endif
+  return v;
+}
+
 // a b for 32-bit a and b, by the compiler: one long multiplication.
+template <class W = halves_words>
 struct halves_product_native {
-  HALVES_INLINE int64_t mul(int32_t a, int32_t b) {
-    return int64_t{a} * b;
+  typedef W words;
+  typedef typename W::word word;
+  typedef typename W::half half;
+
+  HALVES_INLINE word mul(half a, half b) {
+    return static_cast<word>(a) * static_cast<word>(b);
   }
   // v k for a small constant k (the fold's 19).
-  HALVES_INLINE int64_t times(int64_t v, int32_t k) { return v * k; }
+  HALVES_INLINE word times(word v, int32_t k) { return v * static_cast<word>(k); }
 };
 
 // a b for |a|, |b| < 2^29 from four 16 x 16 -> 32-bit products, whose
@@ -74,52 +111,62 @@ struct halves_product_native {
 // (likewise b): a_0 b_0 < 2^32 unsigned, the middle sum a_0 b_1 + a_1 b_0
 // below 2^30 and a_1 b_1 below 2^26 in magnitude, so each 32-bit product
 // and the middle sum are exact.
+template <class W = halves_words>
 struct halves_product_narrow {
-  HALVES_INLINE HALVES_WRAPS int64_t mul(int32_t a, int32_t b) {
-    const uint32_t a0 = static_cast<uint32_t>(a) & 0xffffu;
-    const uint32_t b0 = static_cast<uint32_t>(b) & 0xffffu;
-    const int32_t a1 = a >> 16;
-    const int32_t b1 = b >> 16;
-    const uint32_t low = a0 * b0;
-    const int32_t middle = static_cast<int32_t>(a0) * b1 + a1 * static_cast<int32_t>(b0);
-    const int32_t high = a1 * b1;
+  typedef W words;
+  typedef typename W::word word;
+  typedef typename W::uword uword;
+  typedef typename W::half half;
+  typedef typename W::uhalf uhalf;
+
+  HALVES_INLINE HALVES_WRAPS word mul(half a, half b) {
+    const uhalf a0 = static_cast<uhalf>(a) & 0xffffu;
+    const uhalf b0 = static_cast<uhalf>(b) & 0xffffu;
+    const half a1 = a >> 16;
+    const half b1 = b >> 16;
+    const uhalf low = a0 * b0;
+    const half middle = static_cast<half>(a0) * b1 + a1 * static_cast<half>(b0);
+    const half high = a1 * b1;
     // high 2^32 + middle 2^16 + low, in 64-bit words.
-    return static_cast<int64_t>(
-        (static_cast<uint64_t>(static_cast<int64_t>(high)) << 32) +
-        (static_cast<uint64_t>(static_cast<int64_t>(middle)) << 16) + low);
+    return static_cast<word>((static_cast<uword>(static_cast<word>(high)) << 32) +
+                             (static_cast<uword>(static_cast<word>(middle)) << 16) +
+                             static_cast<uword>(low));
   }
   // v k for a constant 0 < k < 2^31 by shifts and additions, one per bit of
   // k under a mask of that bit: a 64-bit multiplication would be a long one
   // (UMULL) here. Optimisers fold the loop into the few additions the
   // constant needs.
-  HALVES_INLINE HALVES_WRAPS int64_t times(int64_t v, int32_t k) {
-    uint64_t r = 0;
+  HALVES_INLINE HALVES_WRAPS word times(word v, int32_t k) {
+    uword r = 0;
     HALVES_UNROLL
     for (int32_t i = 0; i < 31; i++) {
-      const uint64_t bit = static_cast<uint64_t>((k >> i) & 1);
-      r += (static_cast<uint64_t>(v) << i) & (0 - bit);
+      const uword bit = static_cast<uword>((k >> i) & 1);
+      r += halves_opaque(static_cast<uword>(v) << i) & (0 - bit);
     }
-    return static_cast<int64_t>(r);
+    return static_cast<word>(r);
   }
 };
 
-// The arithmetic policy of curve25519_field.h (see there for each member).
+// The arithmetic policy of curve25519_field.h (see there for each member),
+// over the words of the product P.
 template <class P>
 struct halves_arith {
-  typedef int64_t limb;
-  typedef uint64_t ulimb;
-  typedef halves_wide wide;
+  typedef typename P::words words;
+  typedef typename words::word limb;
+  typedef typename words::uword ulimb;
+  typedef typename words::half half;
+  typedef halves_wide_of<words> wide;
 
-  HALVES_INLINE int32_t half_low(limb x) {
-    return static_cast<int32_t>(x & halves_mask);
+  HALVES_INLINE half half_low(limb x) {
+    return static_cast<half>(x & halves_mask);
   }
-  HALVES_INLINE int32_t half_high(limb x) {
-    return static_cast<int32_t>(x >> halves_bits);
+  HALVES_INLINE half half_high(limb x) {
+    return static_cast<half>(x >> halves_bits);
   }
 
   HALVES_INLINE wide mul(limb x, limb y) {
-    const int32_t xl = half_low(x), xh = half_high(x);
-    const int32_t yl = half_low(y), yh = half_high(y);
+    const half xl = half_low(x), xh = half_high(x);
+    const half yl = half_low(y), yh = half_high(y);
     return wide{P::mul(xl, yl), P::mul(xl, yh) + P::mul(xh, yl), P::mul(xh, yh)};
   }
   HALVES_INLINE wide widen(limb x) { return wide{x, 0, 0}; }
@@ -139,7 +186,8 @@ struct halves_arith {
   //   floor(w / 2^s) = high 2^(52 - s) + (middle >> (s - 26)) + (r >> s).
   HALVES_INLINE HALVES_WRAPS wide shift(wide w, int32_t s) {
     const int32_t m = s - halves_bits;
-    const limb r = ((w.middle & ((limb{1} << m) - 1)) << halves_bits) + w.low;
+    const int64_t middle_low_bits = (int64_t{1} << m) - 1;
+    const limb r = ((w.middle & middle_low_bits) << halves_bits) + w.low;
     const limb high = static_cast<limb>(static_cast<ulimb>(w.high) << (52 - s));
     return wide{high + (w.middle >> m) + (r >> s), 0, 0};
   }
@@ -156,17 +204,21 @@ struct halves_arith {
   HALVES_INLINE limb centre(limb t) { return (t << 13) >> 13; }
 };
 
-HALVES_INLINE halves_wide operator+(halves_wide a, halves_wide b) {
-  return halves_wide{a.low + b.low, a.middle + b.middle, a.high + b.high};
+template <class W>
+HALVES_INLINE halves_wide_of<W> operator+(halves_wide_of<W> a, halves_wide_of<W> b) {
+  return halves_wide_of<W>{a.low + b.low, a.middle + b.middle, a.high + b.high};
 }
-HALVES_INLINE halves_wide operator-(halves_wide a, halves_wide b) {
-  return halves_wide{a.low - b.low, a.middle - b.middle, a.high - b.high};
+template <class W>
+HALVES_INLINE halves_wide_of<W> operator-(halves_wide_of<W> a, halves_wide_of<W> b) {
+  return halves_wide_of<W>{a.low - b.low, a.middle - b.middle, a.high - b.high};
 }
-HALVES_INLINE halves_wide &operator+=(halves_wide &a, halves_wide b) {
+template <class W>
+HALVES_INLINE halves_wide_of<W> &operator+=(halves_wide_of<W> &a, halves_wide_of<W> b) {
   a = a + b;
   return a;
 }
-HALVES_INLINE halves_wide &operator-=(halves_wide &a, halves_wide b) {
+template <class W>
+HALVES_INLINE halves_wide_of<W> &operator-=(halves_wide_of<W> &a, halves_wide_of<W> b) {
   a = a - b;
   return a;
 }
