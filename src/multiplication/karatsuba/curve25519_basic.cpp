@@ -1029,3 +1029,8 @@ extern "C" int curve25519_basic_secret_from_ed25519(
   stack_scrub();
   return 0;
 }
+
+// ===========================================================================
+// Ed25519 signatures
+
+#include "curve25519_signature.inc"
