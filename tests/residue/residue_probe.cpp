@@ -16,7 +16,12 @@
 // secret is the seed: the fragments sought are those of the second half of
 // its SHA-512, the first half being the output) and
 // curve25519_basic_public_from_ed25519 (four valid public keys in place of
-// the scalars).
+// the scalars), curve25519_basic_ed25519_public_key (the secrets sought are
+// both halves of the seed's SHA-512: the secret scalar and the prefix),
+// curve25519_basic_ed25519_sign (the seed secret, the message fixed: the
+// scalar, the prefix and the nonce are sought, and the whole signature)
+// and curve25519_basic_ed25519_verify (a valid signature of each run's key,
+// made before the run).
 //
 // The probe includes the library source, as the unit tests do, so that it
 // can also run the work and the scrub on their own.
@@ -92,6 +97,28 @@ void call_public_from_ed25519(uint8_t *dst, const uint8_t *n, const uint8_t *) {
   curve25519_basic_public_from_ed25519(dst, n);
 }
 
+// The message every signing run signs.
+const uint8_t ed25519_message[] = "the message that each run signs with its own seed";
+constexpr size_t ed25519_message_size = sizeof ed25519_message - 1;
+
+void call_ed25519_public_key(uint8_t *dst, const uint8_t *n, const uint8_t *) {
+  curve25519_basic_ed25519_public_key(dst, n);
+}
+
+void call_ed25519_sign(uint8_t *dst, const uint8_t *n, const uint8_t *) {
+  curve25519_basic_ed25519_sign(dst, ed25519_message, ed25519_message_size, n);
+}
+
+// The signature and key that a verification run checks, made by the
+// input function outside the private stack.
+uint8_t verify_signature[64];
+uint8_t verify_key[32];
+
+void call_ed25519_verify(uint8_t *dst, const uint8_t *, const uint8_t *) {
+  dst[0] = static_cast<uint8_t>(curve25519_basic_ed25519_verify(
+      verify_signature, ed25519_message, ed25519_message_size, verify_key));
+}
+
 void call_x25519_work(uint8_t *dst, const uint8_t *n, const uint8_t *u) {
   x25519_work(dst, n, u);
 }
@@ -117,6 +144,19 @@ void call_ed25519_public_work(uint8_t *dst, const uint8_t *n, const uint8_t *) {
   ed25519_public_work(dst, n);
 }
 
+void call_ed25519_key_work(uint8_t *dst, const uint8_t *n, const uint8_t *) {
+  ed25519_key_work(dst, n);
+}
+
+void call_ed25519_sign_work(uint8_t *dst, const uint8_t *n, const uint8_t *) {
+  ed25519_sign_work(dst, ed25519_message, ed25519_message_size, n);
+}
+
+void call_ed25519_verify_work(uint8_t *dst, const uint8_t *, const uint8_t *) {
+  dst[0] = static_cast<uint8_t>(
+      ed25519_verify_work(verify_signature, ed25519_message, ed25519_message_size, verify_key));
+}
+
 // Seeded scalars, distinct in every byte.
 void scalar_make(uint8_t scalar[32], uint32_t run) {
   uint64_t x = 0x9e3779b97f4a7c15u * (run + 1);
@@ -140,17 +180,50 @@ void ed25519_public_make(uint8_t key[32], uint32_t run) {
   rfc7748_bytes(key, ed25519_public_keys[run % 4]);
 }
 
-// The secret sought besides the output, from the input of a run.
-void secret_clamped(uint8_t secret[32], const uint8_t *n) { decode_scalar(secret, n); }
-
-void secret_keypair(uint8_t secret[32], const uint8_t *) {
-  memcpy(secret, keypair_secret, 32);
+// A seed for the run, and the key and signature that its verification
+// checks.
+void ed25519_signed_make(uint8_t seed[32], uint32_t run) {
+  scalar_make(seed, run);
+  curve25519_basic_ed25519_public_key(verify_key, seed);
+  curve25519_basic_ed25519_sign(verify_signature, ed25519_message, ed25519_message_size, seed);
 }
 
-void secret_digest_half(uint8_t secret[32], const uint8_t *seed) {
+// The secrets sought besides the output, from the input of a run: up to
+// three of 32 bytes each; returns how many.
+constexpr uint32_t secrets_most = 3;
+
+uint32_t secret_clamped(uint8_t secret[32 * secrets_most], const uint8_t *n) {
+  decode_scalar(secret, n);
+  return 1;
+}
+
+uint32_t secret_keypair(uint8_t secret[32 * secrets_most], const uint8_t *) {
+  memcpy(secret, keypair_secret, 32);
+  return 1;
+}
+
+uint32_t secret_digest_half(uint8_t secret[32 * secrets_most], const uint8_t *seed) {
   uint8_t digest[64];
   sha512_digest(digest, seed, 32);
   memcpy(secret, digest + 32, 32);
+  return 1;
+}
+
+// The secret scalar and the prefix of the seed's expansion.
+uint32_t secret_expanded(uint8_t secret[32 * secrets_most], const uint8_t *seed) {
+  ed25519_expanded e;
+  ed25519_expand(e, seed);
+  memcpy(secret, e.digest, 64);
+  return 2;
+}
+
+// Both, and the nonce of the signature of the run's message.
+uint32_t secret_signing(uint8_t secret[32 * secrets_most], const uint8_t *seed) {
+  secret_expanded(secret, seed);
+  uint8_t digest[64];
+  ed25519_hash(digest, secret + 32, 32, ed25519_message, ed25519_message_size);
+  scalar_from_digest(secret + 64, digest);
+  return 3;
 }
 
 // An entry point, the work it runs before its scrub, how each run's input
@@ -160,7 +233,8 @@ struct entry_point {
   void (*fn)(uint8_t *, const uint8_t *, const uint8_t *);
   void (*work)(uint8_t *, const uint8_t *, const uint8_t *);
   void (*input)(uint8_t[32], uint32_t);
-  void (*secret)(uint8_t[32], const uint8_t *);
+  uint32_t (*secret)(uint8_t[32 * secrets_most], const uint8_t *);
+  uint32_t output_size = 32;
 };
 
 const entry_point entry_points[] = {
@@ -178,6 +252,12 @@ const entry_point entry_points[] = {
      call_ed25519_secret_work, scalar_make, secret_digest_half},
     {"curve25519_basic_public_from_ed25519", call_public_from_ed25519,
      call_ed25519_public_work, ed25519_public_make, secret_clamped},
+    {"curve25519_basic_ed25519_public_key", call_ed25519_public_key, call_ed25519_key_work,
+     scalar_make, secret_expanded},
+    {"curve25519_basic_ed25519_sign", call_ed25519_sign, call_ed25519_sign_work, scalar_make,
+     secret_signing, 64},
+    {"curve25519_basic_ed25519_verify", call_ed25519_verify, call_ed25519_verify_work,
+     ed25519_signed_make, secret_clamped, 1},
 };
 
 void call_scrub(uint8_t *, const uint8_t *, const uint8_t *) { stack_scrub(); }
@@ -237,10 +317,11 @@ size_t stack_depth(const uint8_t *snapshot) {
   return 0;
 }
 
-// The number of 8-byte fragments of secret found anywhere in snapshot.
-uint32_t fragments_found(const uint8_t *snapshot, const uint8_t secret[32]) {
+// The number of 8-byte fragments of the size bytes of secret found anywhere
+// in snapshot.
+uint32_t fragments_found(const uint8_t *snapshot, const uint8_t *secret, uint32_t size) {
   uint32_t found = 0;
-  for (uint32_t start = 0; start + 8 <= 32; start++) {
+  for (uint32_t start = 0; start + 8 <= size; start++) {
     if (memmem(snapshot, stack_size, secret + start, 8) != nullptr) {
       found++;
     }
@@ -295,10 +376,11 @@ int main(int argc, char **argv) {
   uint8_t u[32];
   rfc7748_bytes(u, rfc7748_vectors[0].u);
   uint8_t scalars[runs][32];
-  uint8_t clamped[runs][32];
-  uint8_t outputs[runs][32];
+  uint8_t clamped[runs][32 * secrets_most];
+  uint32_t secret_count[runs];
+  uint8_t outputs[runs][64];
   uint8_t input[32];
-  uint8_t output[32];
+  uint8_t output[64];
   // One call before the measured runs, its stack discarded. The first call
   // of a shared library's function (getrandom in the key pair) goes through
   // the dynamic linker's lazy binding, which leaves words on the stack that
@@ -318,8 +400,8 @@ int main(int argc, char **argv) {
     if (!stack_run({entry->fn, output, input, u}, snapshots[r])) {
       return 2;
     }
-    memcpy(outputs[r], output, 32);
-    entry->secret(clamped[r], scalars[r]);
+    memcpy(outputs[r], output, 64);
+    secret_count[r] = entry->secret(clamped[r], scalars[r]);
   }
 
   size_t depth = 0;
@@ -343,8 +425,10 @@ int main(int argc, char **argv) {
   for (uint32_t r = 0; r < runs; r++) {
     const size_t d = stack_depth(snapshots[r]);
     depth = d > depth ? d : depth;
-    scalar_fragments += fragments_found(snapshots[r], clamped[r]);
-    output_fragments += fragments_found(snapshots[r], outputs[r]);
+    for (uint32_t k = 0; k < secret_count[r]; k++) {
+      scalar_fragments += fragments_found(snapshots[r], clamped[r] + 32 * k, 32);
+    }
+    output_fragments += fragments_found(snapshots[r], outputs[r], entry->output_size);
   }
 
   // The entry point calls its work and then its scrub from one frame; here
