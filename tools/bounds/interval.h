@@ -39,6 +39,8 @@ enum class op : uint8_t {
   encode_point_contract,  // encode_point on any limbs below 2^58
   field_normalise,
   base_select,
+  scalar_reduce,  // the reduction modulo L and its carries
+  scalar_product, // r + k s before the reduction
   count
 };
 
@@ -58,6 +60,9 @@ enum class check : uint8_t {
   sum_output,           // Edwards sums of up to four carried values
   digit_range,          // scalar digits in [-16, 16], int32_t throughout
   table_entry,          // table limbs carried, as field_carry leaves them
+  scalar_input,         // the reduction's limbs in [0, 2^42)
+  scalar_value,         // before the correction: a value in [-delta, L)
+  scalar_output,        // limbs 0 to 5 of a result in [0, 2^42)
   count
 };
 

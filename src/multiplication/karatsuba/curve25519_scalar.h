@@ -71,14 +71,18 @@ constexpr void scalar_fold(wide<A> *h, const scalar_round &round) {
 }
 
 // Floor carries from limb 0 up to limb top - 1, each leaving its limb in
-// [0, 2^42); the last lands in limb top, which it replaces (that limb has
-// just been folded, or is past the input's last). The value is unchanged.
+// [0, 2^42); the last lands in limb top, which it replaces when that limb
+// has just been folded away (the value is then that of limbs 0 to top - 1)
+// and to which it is added when the limb holds the value's top part.
+// Either way the value is unchanged.
+enum class scalar_top : uint8_t { replaced, kept };
+
 template <class A>
-constexpr void scalar_carry(wide<A> *h, uint32_t top) {
+constexpr void scalar_carry(wide<A> *h, uint32_t top, scalar_top old) {
   for (uint32_t i = 0; i < top; i++) {
     const wide<A> carry = A::shift(h[i], scalar_bits);
-    h[i] = A::widen(A::low(h[i]) & limb<A>(scalar_mask));
-    if (i + 1 < top) {
+    h[i] = A::widen(A::low(h[i]) & scalar_mask);
+    if (i + 1 < top || old == scalar_top::kept) {
       h[i + 1] += carry;
     } else {
       h[top] = carry;
@@ -96,28 +100,36 @@ constexpr void scalar_reduce_partial(wide<A> (&h)[scalar_wide_limbs]) {
   constexpr uint32_t last = sizeof scalar_rounds / sizeof scalar_rounds[0] - 1;
   for (uint32_t r = 0; r < last; r++) {
     scalar_fold<A>(h, scalar_rounds[r]);
-    scalar_carry<A>(h, scalar_rounds[r].top - scalar_rounds[r].count + 1);
+    scalar_carry<A>(h, scalar_rounds[r].top - scalar_rounds[r].count + 1,
+                    scalar_top::replaced);
   }
   scalar_fold<A>(h, scalar_rounds[last]);
 }
 
-// The canonical limbs of a value in [-delta, L), given as limbs 0 to 5:
-// carried, a value below zero has -1 in limb 6 and all others in
-// [0, 2^42), so the sign of limb 6 is that of the value, and L is added
-// under that sign's mask. The result, in [0, L), is carried again: limbs
-// 0 to 5 in [0, 2^42), limb 6 the value's bit 252 (0 or 1).
+// The canonical limbs of a value given carried, in [-delta, L): limbs 0 to
+// 5 in [0, 2^42) and limb 6 the rest, so that the sign of limb 6 is that of
+// the value. L is added under that sign's mask, and the result, in [0, L),
+// is carried again: limbs 0 to 5 in [0, 2^42), limb 6 the value's bit 252
+// (0 or 1).
 template <class A>
-constexpr void scalar_canonical(limb<A> *dst, wide<A> (&h)[scalar_wide_limbs]) {
-  scalar_carry<A>(h, scalar_fold_at);
+constexpr void scalar_correct(limb<A> *dst, wide<A> (&h)[scalar_wide_limbs]) {
   const limb<A> negative = A::low(h[scalar_fold_at]) >> 63;
   for (uint32_t i = 0; i < 3; i++) {
     h[i] += A::widen(A::select(negative, limb<A>(scalar_delta[i])));
   }
   h[scalar_fold_at] += A::widen(A::select(negative, limb<A>(1)));
-  scalar_carry<A>(h, scalar_fold_at);
+  scalar_carry<A>(h, scalar_fold_at, scalar_top::kept);
   for (uint32_t i = 0; i < scalar_limbs; i++) {
     dst[i] = A::low(h[i]);
   }
+}
+
+// The canonical limbs of a value in [-delta, L) given as limbs 0 to 5:
+// carried, then corrected.
+template <class A>
+constexpr void scalar_canonical(limb<A> *dst, wide<A> (&h)[scalar_wide_limbs]) {
+  scalar_carry<A>(h, scalar_fold_at, scalar_top::replaced);
+  scalar_correct<A>(dst, h);
 }
 
 // dst = x mod L, canonical, for x given as 13 limbs in [0, 2^42); h is
@@ -149,9 +161,7 @@ constexpr void scalar_product(wide<A> (&h)[scalar_wide_limbs],
     h[i] += A::widen(r[i]);
   }
   // Limb 12 takes the last carry on top of its product, k_6 s_6.
-  const wide<A> top = h[scalar_wide_limbs - 1];
-  scalar_carry<A>(h, scalar_wide_limbs - 1);
-  h[scalar_wide_limbs - 1] += top;
+  scalar_carry<A>(h, scalar_wide_limbs - 1, scalar_top::kept);
 }
 
 // dst = (r + k s) mod L, canonical, through the caller's accumulators h.
