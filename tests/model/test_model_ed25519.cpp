@@ -247,13 +247,14 @@ bool check_half_size(const uint8_t k[32], uint64_t seed) {
   // each nonzero one.
   for (const number256 *n : {&u, &v}) {
     int8_t digits[naf_digits];
-    const uint32_t length = scalar_naf(digits, *n);
+    const uint32_t length = scalar_naf(digits, *n, naf_width);
     mpz_set_ui(t, 0);
     for (int32_t i = static_cast<int32_t>(length) - 1; i >= 0; i--) {
       mpz_mul_2exp(t, t, 1);
       add_signed(t, digits[i]);
       const int32_t d = digits[i];
-      ok = ok && (d == 0 || (d % 2 != 0 && d >= -15 && d <= 15));
+      const int32_t most = (1 << (naf_width - 1)) - 1;
+      ok = ok && (d == 0 || (d % 2 != 0 && d >= -most && d <= most));
       for (uint32_t j = 1; d != 0 && j < naf_width && static_cast<uint32_t>(i) + j < length; j++) {
         ok = ok && digits[i + j] == 0;
       }
