@@ -7,12 +7,12 @@ round (pair by pair) and summarised by their median and spread, so that a
 slow moment of a noisy machine, which hits both rows of a round alike,
 cancels out.
 
-With --readme, the README's benchmark section (between the lines
-<!-- bench --> and <!-- /bench -->) is replaced by TABLE.md, the table as
-scripts/bench completed it, headed by the line that names the run.
+With --readme, the last run of a page (between the lines <!-- bench -->
+and <!-- /bench -->; docs/benchmark.md) is replaced by TABLE.md, the table
+as scripts/bench completed it, headed by the line that names the run.
 
 usage: report.py RUN.json [--markdown OUT.md] [--chart-data OUT.dat]
-                          [--readme README.md TABLE.md]
+                          [--readme PAGE.md TABLE.md]
 """
 import json
 import statistics
@@ -172,7 +172,7 @@ def readme_section(readme, table):
     """readme with its benchmark section replaced by table, whose first line
     (the CPU, compilers, libraries and rounds) becomes the heading."""
     if readme.count(README_START) != 1 or readme.count(README_END) != 1:
-        sys.exit(f"report: the README needs one {README_START} and one {README_END} line")
+        sys.exit(f"report: the page needs one {README_START} and one {README_END} line")
     head, rest = readme.split(README_START + "\n", 1)
     _, tail = rest.split(README_END, 1)
     first, _, body = table.partition("\n")

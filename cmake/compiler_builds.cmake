@@ -25,6 +25,19 @@ if(CMAKE_CROSSCOMPILING)
     list(APPEND compiler_build_gcc_flags --sysroot=${CMAKE_SYSROOT})
     list(APPEND compiler_build_clang_flags --sysroot=${CMAKE_SYSROOT})
   endif()
+  # Without a root, Clang is to use the GCC installation of the target's
+  # own cross compiler; left to choose, Clang 14 takes the newest one for a
+  # like triple, riscv64-unknown-elf's (the bare-metal compiler of the
+  # rv32imac target) for riscv64-linux-gnu. A directory of two links offers
+  # it that one alone.
+  if(NOT CMAKE_SYSROOT AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    set(compiler_build_gcc_dir ${CMAKE_BINARY_DIR}/clang_gcc_toolchain)
+    file(MAKE_DIRECTORY ${compiler_build_gcc_dir}/lib)
+    file(CREATE_LINK /usr/lib/gcc-cross ${compiler_build_gcc_dir}/lib/gcc-cross SYMBOLIC)
+    file(CREATE_LINK /usr/${compiler_build_triple} ${compiler_build_gcc_dir}/${compiler_build_triple}
+         SYMBOLIC)
+    list(APPEND compiler_build_clang_flags --gcc-toolchain=${compiler_build_gcc_dir})
+  endif()
   separate_arguments(compiler_build_link_flags UNIX_COMMAND "${CMAKE_EXE_LINKER_FLAGS_INIT}")
 else()
   find_program(X25519_GXX g++)

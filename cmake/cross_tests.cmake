@@ -23,6 +23,21 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   set(x25519_cross_glibc ON)
 endif()
 
+# A microcontroller without an operating system runs its own programs
+# (tests/boards/) and the library scan.
+if(X25519_BARE_METAL)
+  add_subdirectory(tests/boards)
+  add_subdirectory(tests/scan)
+  cross_not_run("self-tests, exact limbs, GMP model, C++ example, Wycheproof reader"
+                "no cmocka, GMP or C++ standard library for the board, and no 128-bit integer")
+  cross_not_run("key pair, C example" "no random source on the board")
+  cross_not_run("constant-time check" "valgrind runs x86-64 and i686 programs only")
+  cross_not_run("table generator, million-fold iteration" "a host's work (the board runs 1000 iterations)")
+  list(JOIN x25519_not_run "\n" x25519_not_run_text)
+  file(WRITE ${CMAKE_BINARY_DIR}/not_run.txt "${x25519_not_run_text}\n")
+  return()
+endif()
+
 if(NOT TARGET test_curve25519_basic)
   cross_not_run("self-test, edge tests" "no cmocka for the target")
 endif()

@@ -16,11 +16,13 @@ import xml.etree.ElementTree as ElementTree
 # (test, pattern of the reason): the skips the README names as expected.
 # The Debian install test installs and purges the packages system-wide, so
 # it runs only as root, only where none of them is installed, and only
-# once at a time.
+# once at a time; the quick-start test makes Debian roots by chroot, which
+# needs root.
 EXPECTED = [
     ("test_package_deb_install", r"is installed already"),
     ("test_package_deb_install", r"installing packages needs root"),
     ("test_package_deb_install", r"another run of this test holds the lock"),
+    ("test_quick_start", r"making a fresh Debian root needs root"),
 ]
 
 

@@ -12,6 +12,9 @@ const wasi = new WASI({
   version: 'preview1', args: [program, ...args], env,
   preopens: { '/': '/' }, returnOnExit: true,
 });
+// The import object by hand: getImportObject() is newer than Debian 12's
+// node 18, whose wasiImport every later version still has.
+const imports = { wasi_snapshot_preview1: wasi.wasiImport };
 const module = await WebAssembly.compile(await readFile(program));
-const instance = await WebAssembly.instantiate(module, wasi.getImportObject());
+const instance = await WebAssembly.instantiate(module, imports);
 exit(wasi.start(instance));

@@ -6,12 +6,15 @@
  * 1000 steps of the iteration of section 5.2, the key pairs and the shared
  * secret of section 6.1, crypto_scalarmult_base against the ladder on the
  * base point, every permitted aliasing of output and input, the refusal of
- * a small-order peer, (where the build has it) a key pair from the
- * system's random source, and Ed25519: RFC 8032 section 7.1's keys and
- * signatures of tests 1 to 3, their verification, and the refusal of a
- * changed message, a changed signature and S + L.
- * Linked once with the static library and once with the DLL; exits 0 when
- * every check passes and names each one that fails.
+ * a small-order peer, the Ed25519 conversions on RFC 8032's keys, (where
+ * the build generates their table) Project Wycheproof's vectors, (where
+ * the build has it) a key pair from the system's random source, and
+ * Ed25519 signatures: RFC 8032 section 7.1's keys and signatures of tests
+ * 1 to 3, their verification, and the refusal of a changed message, a
+ * changed signature and S + L.
+ * Linked with the static library, and where there is one with the shared
+ * library or DLL; exits 0 when every check passes and names each one that
+ * fails.
  */
 #include <stdio.h>
 #include <string.h>
@@ -138,6 +141,42 @@ static void check_small_order_refused(void) {
          "shared secret with a small-order peer refused");
 }
 
+/* RFC 8032 section 7.1, test 1: the seed and the public key of one Ed25519
+   key pair convert to one X25519 key pair; the neutral point is refused. */
+static void check_ed25519(void) {
+  byte32_t seed, ed_public, secret, public_key, from_secret, neutral = {1};
+  rfc7748_bytes(seed, "9d61b19deffd5a60ba844af492ec2cc44449c5697b326919703bac031cae7f60");
+  rfc7748_bytes(ed_public, "d75a980182b10ab7d54bfed3c964073a0ee172f3daa62325af021a68f707511a");
+  expect(curve25519_basic_public_from_ed25519(public_key, ed_public) == 0,
+         "RFC 8032 public key converted");
+  expect(curve25519_basic_secret_from_ed25519(secret, seed) == 0, "RFC 8032 seed converted");
+  crypto_scalarmult_base(from_secret, secret);
+  expect(same(from_secret, public_key), "converted keys form a pair");
+  expect((secret[0] & 7) == 0 && (secret[31] & 0xc0) == 0x40, "converted secret key clamped");
+  expect(curve25519_basic_public_from_ed25519(public_key, neutral) == -1,
+         "neutral point refused");
+}
+
+#ifdef TEST_WYCHEPROOF_TABLE
+#include "wycheproof_table.h"
+
+/* Every vector, valid and acceptable alike, gives its shared secret. */
+static void check_wycheproof(void) {
+  const size_t count = sizeof wycheproof_vectors / sizeof wycheproof_vectors[0];
+  for (size_t i = 0; i < count; i++) {
+    byte32_t n, u, out;
+    rfc7748_bytes(n, wycheproof_vectors[i].private_key);
+    rfc7748_bytes(u, wycheproof_vectors[i].public_key);
+    crypto_scalarmult(out, n, u);
+    if (!equals_hex(out, wycheproof_vectors[i].shared)) {
+      fprintf(stderr, "Wycheproof test %d: ", wycheproof_vectors[i].id);
+      expect(0, "Wycheproof shared secret");
+    }
+  }
+  printf("Wycheproof: %u vectors\n", (unsigned)count);
+}
+#endif
+
 /* RFC 8032 section 7.1, tests 1 to 3: seed, public key, message, and the
    signature's two halves. */
 static const struct {
@@ -162,7 +201,7 @@ static const byte32_t order_l = {0xed, 0xd3, 0xf5, 0x5c, 0x1a, 0x63, 0x12, 0x58,
                                  0xa2, 0xde, 0xf9, 0xde, 0x14, 0, 0, 0, 0, 0, 0,
                                  0, 0, 0, 0, 0, 0, 0, 0, 0, 0x10};
 
-static void check_ed25519(void) {
+static void check_ed25519_signatures(void) {
   for (size_t i = 0; i < sizeof rfc8032_vectors / sizeof rfc8032_vectors[0]; i++) {
     byte32_t seed, public_key;
     uint8_t message[2] = {0}, signature[64], want[64];
@@ -216,11 +255,15 @@ static void check_keypair(void) {
 int main(void) {
   check_single_vectors();
   check_iterations();
-  check_ed25519();
   check_key_exchange();
   check_base_against_ladder();
   check_aliasing();
   check_small_order_refused();
+  check_ed25519();
+  check_ed25519_signatures();
+#ifdef TEST_WYCHEPROOF_TABLE
+  check_wycheproof();
+#endif
 #ifdef TEST_KEYPAIR
   check_keypair();
 #endif

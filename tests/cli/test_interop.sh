@@ -223,8 +223,8 @@ openssl_other_files() {
     [ "$status" -eq 1 ] && [ ! -s out ] && [ "$(cat err)" = "$message" ] ||
       fail "$name: exit status $status, standard error '$(cat err)', expected '$message'"
   done <<'CASES'
-Ed25519 private key|private|PEM: an Ed25519 private key, not X25519|openssl genpkey -algorithm ED25519
-Ed25519 public key|peer|PEM: an Ed25519 public key, not X25519|openssl genpkey -algorithm ED25519 | openssl pkey -pubout
+Ed25519 private key|private|PEM: an Ed25519 private key, not X25519; 'x25519 convert' makes the X25519 key of it|openssl genpkey -algorithm ED25519
+Ed25519 public key|peer|PEM: an Ed25519 public key, not X25519; 'x25519 convert --public' makes the X25519 key of it|openssl genpkey -algorithm ED25519 | openssl pkey -pubout
 X448 private key|private|PEM: an X448 private key, not X25519|openssl genpkey -algorithm X448
 X448 public key|peer|PEM: an X448 public key, not X25519|openssl genpkey -algorithm X448 | openssl pkey -pubout
 Ed448 private key|private|PEM: an Ed448 private key, not X25519|openssl genpkey -algorithm ED448

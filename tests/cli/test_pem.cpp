@@ -156,12 +156,13 @@ const pem_error_case error_cases[] = {
      "-----BEGIN PRIVATE KEY-----\n"
      "MC4CAQAwBQYDK2VwBCIEINTuctv5E1hK1bbY8fdp+K06/nwoy/HU++CXqI9EdVhC\n"
      "-----END PRIVATE KEY-----\n",
-     "PEM: an Ed25519 private key, not X25519"},
+     "PEM: an Ed25519 private key, not X25519; 'x25519 convert' makes the X25519 key of it"},
     {public_key,
      "-----BEGIN PUBLIC KEY-----\n"
      "MCowBQYDK2VwAyEAGb9ECWmEzf6FQbrBZ9w7lshQhqowtrbLDFw4rXAxZuE=\n"
      "-----END PUBLIC KEY-----\n",
-     "PEM: an Ed25519 public key, not X25519"},
+     "PEM: an Ed25519 public key, not X25519; 'x25519 convert --public' makes the X25519 key "
+     "of it"},
     {private_key,
      "-----BEGIN PRIVATE KEY-----\n"
      "MEYCAQAwBQYDK2VvBDoEOER1l0ds3a/uOcafrMJh5ddZU6rJ3vWK8fBz9gD2aaPi\n"

@@ -95,13 +95,18 @@ ls ./*.key.* >/dev/null 2>&1 && fail "genkey left temporary files: $(ls ./*.key.
 # ---------------------------------------------------------------------------
 # Help and version
 
-for command in "" genkey pubkey shared; do
+# `x25519 help [COMMAND]` prints what `x25519 [COMMAND] --help` does.
+for command in "" genkey pubkey shared convert; do
   run empty $command --help
   check "$command --help" 0 "$(cat out)" ""
   first=$(head -n 1 out)
   [[ $first == "Usage: x25519 ${command:-COMMAND}"* ]] || fail "$command --help: first line $first"
   grep -q "^Exit status: 0 success, 1 .*, 2 usage error.$" out || fail "$command --help: no exit status"
+  expect "help${command:+ $command}" 0 "$(cat out)" "" empty help $command
 done
+tool_help=$("$x25519" --help)
+expect "help help" 0 "$tool_help" "" empty help help
+expect "help --help" 0 "$tool_help" "" empty help --help
 run empty shared -h
 check "shared -h" 0 "$(cat out)" ""
 grep -q "^Usage: x25519 shared" out || fail "shared -h is not the help of shared"
@@ -115,6 +120,11 @@ bad "unknown command" 2 "x25519: unknown command 'frobnicate' (try 'x25519 --hel
 bad "unknown tool option" 2 "x25519: unknown option '--hex' (try 'x25519 --help')" empty --hex genkey
 bad "--help with arguments" 2 "x25519: '--help' takes no arguments" empty --help genkey
 bad "--version with arguments" 2 "x25519: '--version' takes no arguments" empty --version x
+bad "help of an unknown command" 2 "x25519: unknown command 'frobnicate' (try 'x25519 --help')" \
+  empty help frobnicate
+bad "help of two commands" 2 \
+  "x25519: help: too many arguments: takes only COMMAND (try 'x25519 --help')" empty help genkey shared
+bad "help with an option" 2 "x25519: help: unknown option '--hex' (try 'x25519 --help')" empty help --hex
 bad "genkey unknown option" 2 \
   "x25519: genkey: unknown option '--bogus' (try 'x25519 genkey --help')" empty genkey --bogus
 bad "genkey --key" 2 "x25519: genkey: unknown option '--key' (try 'x25519 genkey --help')" \
@@ -176,8 +186,12 @@ bad "noncanonical base64" 1 "$stdin: not base64: the character before '=' has no
 bad "hex key without --hex" 1 \
   "$stdin: wrong length: 64 base64 characters, expected 44 (a hexadecimal key needs --hex)" alice.hex pubkey
 printf '%s\n' "$zero" >zero.key
-bad "base64 key with --hex" 1 "$stdin: not hex: unexpected character at position 44" \
+bad "base64 key with --hex" 1 \
+  "$stdin: not hex: unexpected character at position 44 (a base64 key is read without --hex)" \
   zero.key pubkey --hex
+bad "base64 peer with --hex" 1 \
+  "x25519: peer public key: not hex: unexpected character '=' at position 44 (a base64 key is read without --hex)" \
+  alice.hex shared --hex "$zero"
 bad "63 hex digits" 1 "$stdin: wrong length: 63 hex digits, expected 64" \
   <(echo "${alice_private:1}") pubkey --hex
 bad "9000 bytes" 1 "$stdin: too long: more than 8192 bytes" huge pubkey

@@ -33,10 +33,10 @@ for ((i = 0; i < keys; i++)); do
 
   [ "$("$x25519" convert --hex <<<"$seed")" = "$("$x25519" convert --hex --key "$work/ed.pem")" ] ||
     fail "key $i: the hex seed and the PEM key convert differently"
-  seed64=$(printf '%s' "$seed" | xxd -r -p | base64 -w0)
+  seed64=$(openssl pkey -in "$work/ed.pem" -outform DER | tail -c 32 | base64 -w0)
   [ "$("$x25519" convert <<<"$seed64")" = "$secret" ] ||
     fail "key $i: the base64 seed and the PEM key convert differently"
-  point64=$(printf '%s' "$point" | xxd -r -p | base64 -w0)
+  point64=$(openssl pkey -in "$work/ed.pem" -pubout -outform DER | tail -c 32 | base64 -w0)
   [ "$("$x25519" convert --public <<<"$point64")" = "$public" ] ||
     fail "key $i: the base64 point and the PEM public key convert differently"
   [ "$("$x25519" convert --public --hex <<<"$point")" = "$("$x25519" convert --public --hex < "$work/ed_pub.pem")" ] ||
@@ -51,8 +51,9 @@ for ((i = 0; i < keys; i++)); do
   [ "$from_pem" = "$public" ] || fail "key $i: the converted public key's PEM is not the key"
 done
 
-# Inputs refused, with the exit status expected: 1 for a bad or refused key,
-# 2 for a usage error.
+# Inputs refused, with the exit status expected (1 for a bad or refused key,
+# 2 for a usage error) and the one line on standard error, which names what
+# would work where another command line reads the input.
 openssl genpkey -algorithm X25519 -out "$work/x25519.pem" 2>/dev/null
 openssl pkey -in "$work/x25519.pem" -pubout -out "$work/x25519_pub.pem"
 openssl genpkey -algorithm ED448 -out "$work/ed448.pem" 2>/dev/null
@@ -61,11 +62,16 @@ non_canonical=eeffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff7f
 off_curve=0200000000000000000000000000000000000000000000000000000000000000
 order_8=26e8958fc2b227b045c3f489f2ef98f0d5dfac05d3c63339b13802886d53fc05
 outside_subgroup=0300000000000000000000000000000000000000000000000000000000000000
-for name in identity non_canonical off_curve order_8 outside_subgroup; do
+zero_base64=AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=
+for name in identity non_canonical off_curve order_8 outside_subgroup zero_base64; do
   echo "${!name}" > "$work/$name"
 done
+private="x25519: Ed25519 private key on standard input"
+public="x25519: Ed25519 public key on standard input"
+x25519_key="PEM: an X25519 key, not Ed25519: it needs no conversion"
+refused_point="x25519: refused: the Ed25519 public key is not canonical, not a point of the curve, or not of the prime order of its base point"
 refused=0
-while IFS='|' read -r what expected args input; do
+while IFS='|' read -r what expected args input message; do
   set +e
   # shellcheck disable=SC2086
   "$x25519" convert $args < "$input" > "$work/out" 2> "$work/err"
@@ -75,20 +81,23 @@ while IFS='|' read -r what expected args input; do
     fail "$what: exit status $got, expected $expected ($(cat "$work/err"))"
   elif [ -s "$work/out" ]; then
     fail "$what: wrote to standard output"
+  elif [ "$(cat "$work/err")" != "$message" ]; then
+    fail "$what: standard error '$(cat "$work/err")', expected '$message'"
   fi
   refused=$((refused + 1))
 done <<EOF_CASES
-X25519 private key|1||$work/x25519.pem
-X25519 public key|1|--public|$work/x25519_pub.pem
-Ed448 private key|1||$work/ed448.pem
-Ed25519 public key where a private key belongs|1||$work/ed_pub.pem
-Ed25519 private key where a public key belongs|1|--public|$work/ed.pem
-identity point|1|--public --hex|$work/identity
-non-canonical y|1|--public --hex|$work/non_canonical
-off the curve|1|--public --hex|$work/off_curve
-order 8|1|--public --hex|$work/order_8
-outside the prime subgroup|1|--public --hex|$work/outside_subgroup
---out with --public|2|--public --out $work/never|$work/ed_pub.pem
+X25519 private key|1||$work/x25519.pem|$private: $x25519_key
+X25519 public key|1|--public|$work/x25519_pub.pem|$public: $x25519_key
+Ed448 private key|1||$work/ed448.pem|$private: PEM: not an Ed25519 private key in the 48-byte PKCS #8 form 'openssl genpkey -algorithm ED25519' writes
+Ed25519 public key where a private key belongs|1||$work/ed_pub.pem|$private: PEM: a PUBLIC KEY where a private key belongs; 'x25519 convert --public' reads a public key
+Ed25519 private key where a public key belongs|1|--public|$work/ed.pem|$public: PEM: a PRIVATE KEY where a public key belongs; 'x25519 convert' without '--public' reads a private key
+base64 seed with --hex|1|--hex|$work/zero_base64|$private: not hex: unexpected character at position 44 (a base64 key is read without --hex)
+identity point|1|--public --hex|$work/identity|$refused_point
+non-canonical y|1|--public --hex|$work/non_canonical|$refused_point
+off the curve|1|--public --hex|$work/off_curve|$refused_point
+order 8|1|--public --hex|$work/order_8|$refused_point
+outside the prime subgroup|1|--public --hex|$work/outside_subgroup|$refused_point
+--out with --public|2|--public --out $work/never|$work/ed_pub.pem|x25519: convert: '--out' is for private keys; a public key goes to standard output
 EOF_CASES
 exit_status=$status
 [ "$exit_status" -eq 0 ] && echo "convert: $keys openssl Ed25519 keys agree; $refused inputs refused"

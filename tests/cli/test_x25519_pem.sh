@@ -25,11 +25,16 @@ cat >bob.pub.pem <<'PEM'
 MCowBQYDK2VuAyEA3p7bfXt9wbTTW2HC7OQ1Nz+DQ8hbeGdNrfx+FG+IK08=
 -----END PUBLIC KEY-----
 PEM
-# RFC 8410 section 10.3.
+# RFC 8410 sections 10.3 and 10.1.
 cat >ed25519.pem <<'PEM'
 -----BEGIN PRIVATE KEY-----
 MC4CAQAwBQYDK2VwBCIEINTuctv5E1hK1bbY8fdp+K06/nwoy/HU++CXqI9EdVhC
 -----END PRIVATE KEY-----
+PEM
+cat >ed25519.pub.pem <<'PEM'
+-----BEGIN PUBLIC KEY-----
+MCowBQYDK2VwAyEAGb9ECWmEzf6FQbrBZ9w7lshQhqowtrbLDFw4rXAxZuE=
+-----END PUBLIC KEY-----
 PEM
 printf '%s\n' "$alice_private" >alice.hex
 printf '%s\n' "$(hex_to_base64 "$alice_private")" >alice.key
@@ -100,13 +105,16 @@ printf -- '-----BEGIN PUBLIC KEY-----\nMCowBQYDK2VuAyEA3p7bfXt9wbTTW2HC7OQ1Nz+DQ
 { cat alice.pem; echo trailing; } >trailing.pem
 head -n 2 alice.pem >no_end.pem
 file_prefix="x25519: private key file"
+convert="'x25519 convert' makes the X25519 key of it"
+convert_public="'x25519 convert --public' makes the X25519 key of it"
 while IFS='|' read -r name message input args; do
   bad "$name" 1 "$message" "$input" $args
 done <<CASES
 public key where a private key belongs|x25519: private key on standard input: PEM: a PUBLIC KEY where a private key belongs|bob.pub.pem|pubkey
 private key where a public key belongs|x25519: peer public key file 'alice.pem': PEM: a PRIVATE KEY where a public key belongs (x25519 pubkey prints its public key)|alice.key|shared --peer alice.pem
-an Ed25519 key|$file_prefix 'ed25519.pem': PEM: an Ed25519 private key, not X25519|empty|pubkey --key ed25519.pem
-a PEM key with --hex|x25519: private key on standard input: PEM: an Ed25519 private key, not X25519|ed25519.pem|pubkey --hex
+an Ed25519 key|$file_prefix 'ed25519.pem': PEM: an Ed25519 private key, not X25519; $convert|empty|pubkey --key ed25519.pem
+a PEM key with --hex|x25519: private key on standard input: PEM: an Ed25519 private key, not X25519; $convert|ed25519.pem|pubkey --hex
+an Ed25519 peer|x25519: peer public key file 'ed25519.pub.pem': PEM: an Ed25519 public key, not X25519; $convert_public|alice.key|shared --peer ed25519.pub.pem
 a bad body|x25519: peer public key file 'bad_body.pem': PEM: the body is not base64|alice.key|shared --peer bad_body.pem
 text after the block|$file_prefix 'trailing.pem': PEM: trailing garbage after the END line|empty|pubkey --key trailing.pem
 no END line|x25519: private key on standard input: PEM: no END line|no_end.pem|pubkey

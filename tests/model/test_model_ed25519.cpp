@@ -76,11 +76,11 @@ bool check_digest(const uint8_t digest[64], uint64_t seed) {
 
 // The generic reduction on 13 limbs, against their value mod L.
 bool check_limbs(const int64_t (&limbs)[generic::scalar_wide_limbs], uint64_t seed) {
-  wide_t h[generic::scalar_wide_limbs];
+  scalar_wide h[generic::scalar_wide_limbs];
   mpz_t x, limb;
   mpz_inits(x, limb, nullptr);
   for (int32_t i = generic::scalar_wide_limbs - 1; i >= 0; i--) {
-    h[i] = wide_from(limbs[i]);
+    h[i] = scalar_machine::widen(limbs[i]);
     mpz_mul_2exp(x, x, generic::scalar_bits);
     mpz_add_ui(x, x, static_cast<unsigned long>(limbs[i]));
   }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds the Debian packages as the README says (the deb preset, then
+# Builds the Debian packages as docs/packages.md says (the deb preset, then
 # cpack) in WORK_DIR/build and checks each: its file name, its control
 # fields (Multi-Arch, Section, dependencies computed or exact), its control
 # members (shlibs, the ldconfig trigger instead of ldconfig calls), and the

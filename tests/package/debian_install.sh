@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Installs the three Debian packages that debian.sh made in WORK_DIR into
-# this machine, by the README's own line for root (`apt-get install -y
+# this machine, by the line for root of docs/packages.md (`apt-get install -y
 # ./build/deb/*.deb`, run word for word), uses them from /usr (the tool, its manual page, the
 # library through the loader's cache, and the pkg-config consumers built
 # against /usr), purges them again, and checks that every path they brought
@@ -9,7 +9,7 @@
 # It changes the machine, so it runs only as root, only when none of the
 # packages is installed already, and one run at a time (a lock); otherwise
 # it exits 77, which CTest reports as skipped.
-# Usage: debian_install.sh WORK_DIR VERSION C_COMPILER CXX_COMPILER README
+# Usage: debian_install.sh WORK_DIR VERSION C_COMPILER CXX_COMPILER PACKAGES_PAGE
 set -euo pipefail
 work=$(realpath "$1") version=$2 cc=$3 cxx=$4 readme=$5
 here=$(dirname "$(realpath "$0")")
@@ -69,11 +69,11 @@ existing() {
 }
 existing_before=$(existing)
 
-# The README's line, from a directory whose build/deb holds the three
+# The page's line, from a directory whose build/deb holds the three
 # packages alone; apt-get's wait for dpkg's lock comes from APT_CONFIG, so
 # that the line runs as written.
 readme_line=$(grep -x 'apt-get install -y \./build/deb/\*\.deb' "$readme" || true)
-[ -n "$readme_line" ] || { echo "FAIL: the README has no line 'apt-get install -y ./build/deb/*.deb'" >&2; exit 1; }
+[ -n "$readme_line" ] || { echo "FAIL: $readme has no line 'apt-get install -y ./build/deb/*.deb'" >&2; exit 1; }
 rm -rf "$work/readme" && mkdir -p "$work/readme/build/deb"
 cp "${debs[@]}" "$work/readme/build/deb/"
 echo 'DPkg::Lock::Timeout "300";' >"$work/apt.conf"

@@ -13,7 +13,7 @@
 # Then the family's names against Debian's libsodium and libcrypto (nm -D),
 # wherever those are installed: none of them may define one, so that a
 # program may link this library beside either. Only crypto_scalarmult and
-# crypto_scalarmult_base are shared with libsodium, as the README says.
+# crypto_scalarmult_base are shared with libsodium, as docs/api.md says.
 # Usage: symbols.sh LIBRARY_DIR plain|instrumented
 set -euo pipefail
 libdir=$1 build_kind=$2

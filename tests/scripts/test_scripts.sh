@@ -6,7 +6,7 @@
 # stubs that record each call, and no call may be recorded. Then deps.sh's
 # hint for a user who is not root, with and without sudo on the machine;
 # skips.py's list of skipped tests on JUnit files made for it; report.py's
-# rewrite of the README's benchmark section; and the suite's time, which
+# rewrite of the benchmark page's last run; and the suite's time, which
 # check --help and the README give as one figure.
 # Usage: test_scripts.sh SCRIPTS_DIR WORK_DIR [README]
 set -uo pipefail
@@ -38,7 +38,7 @@ expect() {
   [ ! -s "$calls" ] || fail "$1: did work before checking its arguments: $(tr '\n' ';' <"$calls")"
 }
 
-for script in selftest check bench bench-instructions deps.sh targets scan-library; do
+for script in selftest check bench bench-instructions bench-boards deps.sh targets scan-library; do
   for help in --help -h; do
     run "$script" "$help"
     expect "$script $help" 0
@@ -51,6 +51,8 @@ bad_lines=(
   "selftest extra"
   "check --frobnicate"
   "check --help extra"
+  "check --presets --targets"
+  "check --presets extra"
   "bench 0"
   "bench -3"
   "bench 12x"
@@ -60,9 +62,12 @@ bad_lines=(
   "bench 5 --publish"
   "bench-instructions 0"
   "bench-instructions many"
-  "deps.sh Not-A-Package"
+  "deps.sh not-a-part"
   "deps.sh --frobnicate"
+  "deps.sh --for"
+  "deps.sh --for scripts/x"
   "targets vax"
+  "bench-boards vax"
   "targets aarch64 --frobnicate"
   "scan-library x86_64"
   "scan-library vax objdump nm /dev/null"
@@ -74,24 +79,47 @@ for line in "${bad_lines[@]}"; do
   grep -q "^usage: scripts/${words[0]}" "$work/err" || fail "$line: no usage on standard error"
 done
 
-# deps.sh as a user who is not root, with a package missing: dpkg-query
-# finds nothing, id says uid 1000, and sudo is there or not.
+# deps.sh as a user who is not root, with every package missing: dpkg-query
+# finds nothing and id says uid 1000. One round names every package of the
+# parts once, in both forms, after a summary line; a sudo of the machine
+# stays out of reach.
 printf '#!/bin/sh\necho 1000\n' >"$work/stubs/id"
 chmod +x "$work/stubs/id"
-mkdir -p "$work/no-sudo" "$work/sudo" "$work/tools"
-printf '#!/bin/sh\nexit 0\n' >"$work/sudo/sudo"
-chmod +x "$work/sudo/sudo"
-# The only other commands deps.sh runs; a sudo of the machine stays out of reach.
-for tool in dirname basename; do ln -s "$(command -v "$tool")" "$work/tools/$tool"; done
-hint() {
-  PATH=$work/$1:$work/stubs:$work/tools "$BASH" "$scripts/deps.sh" hello >/dev/null 2>"$work/err"
-  status=$?
-  [ "$status" -eq 1 ] || fail "deps.sh ($1): exit status $status, expected 1"
-  grep -qxF -- "$2" "$work/err" || fail "deps.sh ($1): the hint is not '$2': $(cat "$work/err")"
+mkdir -p "$work/tools"
+for tool in dirname basename awk sort tr; do ln -s "$(command -v "$tool")" "$work/tools/$tool"; done
+list=$scripts/packages.txt
+# The packages of PART..., each once, in the list's order, by a reading of
+# the list of its own.
+listed() {
+  local name needed part
+  while read -r name needed _; do
+    for part in "$@"; do
+      [[ ,$needed, == *",$part,"* ]] && { echo "$name"; break; }
+    done
+  done < <(grep -v '^#' "$list") | awk '!seen[$0]++' | tr '\n' ' ' | sed 's/ $//'
 }
-hint sudo "  sudo apt-get update && sudo apt-get install -y --no-install-recommends hello"
-hint no-sudo "  apt-get update && apt-get install -y --no-install-recommends hello"
-grep -q "As root" "$work/err" || fail "deps.sh (no sudo): the hint does not say to run it as root"
+hint_cases=(
+  "scripts/selftest|selftest"
+  "scripts/check|selftest presets targets aarch64 msvc64 wasm32-wasi"
+  "scripts/targets|targets mingw64 msvc64"
+)
+for row in "${hint_cases[@]}"; do
+  IFS='|' read -r caller parts <<<"$row"
+  read -r -a words <<<"$parts"
+  PATH=$work/stubs:$work/tools "$BASH" "$scripts/deps.sh" --for "$caller" "${words[@]}" >"$work/out" 2>"$work/err"
+  status=$?
+  [ "$status" -eq 1 ] || fail "deps.sh for $caller: exit status $status, expected 1"
+  packages=$(listed "${words[@]}")
+  count=$(wc -w <<<"$packages")
+  want="$caller: $count of the $count Debian packages it needs are not installed; install them, then run it again.
+As root:
+  apt-get update && apt-get install -y --no-install-recommends $packages
+or with sudo:
+  sudo apt-get update && sudo apt-get install -y --no-install-recommends $packages"
+  [ "$(cat "$work/err")" = "$want" ] || fail "deps.sh for $caller: the hint is: $(cat "$work/err")"
+  [ -z "$(tr ' ' '\n' <<<"$packages" | sort | uniq -d)" ] || fail "deps.sh for $caller: a package twice"
+done
+[[ " $(listed selftest presets targets) " == *" cmake "* ]] || fail "the package list's reading found no cmake"
 
 # skips.py on one JUnit file per case: a test's XML, the exit status, and
 # a line its report must hold.
@@ -118,7 +146,7 @@ done
 python3 "$scripts/skips.py" "p=$work/missing.xml" >"$work/out" 2>&1
 [ $? -eq 1 ] || fail "skips.py: a preset without results passes"
 
-# report.py --readme: the README's benchmark section, and only it, becomes
+# report.py --readme: a page's benchmark section, and only it, becomes
 # the table, headed by its first line; a README without the two markers is
 # refused and left alone.
 report=$scripts/../bench/report.py

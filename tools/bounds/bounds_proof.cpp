@@ -15,6 +15,7 @@
 
 #include "base_model.h"
 #include "ed25519_model.h"
+#include "halves_arith.h"
 #include "ladder_model.h"
 #include "scalar_model.h"
 #include "signature_model.h"
@@ -29,6 +30,7 @@ namespace {
 constexpr bounds::ledger proof = bounds::prove();
 constexpr bounds::ledger base_proof = bounds::prove_base();
 constexpr bounds::ledger ed25519_proof = bounds::prove_ed25519();
+constexpr bounds::ledger halves_proof = bounds::prove_halves();
 constexpr bounds::ledger scalar_reduce_proof = bounds::prove_scalar_reduce();
 constexpr bounds::ledger scalar_muladd_proof = bounds::prove_scalar_muladd();
 constexpr bounds::ledger sign_proof = bounds::prove_ed25519_sign();
@@ -54,6 +56,10 @@ struct bounds_hold {
                                        ed25519_proof.failures[0].where,
                                        ed25519_proof.failures[0].what>
     ed25519_bounds_proven{};
+[[maybe_unused]] constexpr bounds_hold<halves_proof.failure_count == 0,
+                                       halves_proof.failures[0].where,
+                                       halves_proof.failures[0].what>
+    halves_bounds_proven{};
 [[maybe_unused]] constexpr bounds_hold<scalar_reduce_proof.failure_count == 0,
                                        scalar_reduce_proof.failures[0].where,
                                        scalar_reduce_proof.failures[0].what>
@@ -104,6 +110,8 @@ const char *const check_names[] = {
     "Edwards sum below 2^53",
     "scalar digit in [-16, 16], int32_t throughout",
     "table limb carried, in field_carry's window",
+    "high half of a limb fits int32_t",
+    "half below 2^29, the narrow product's operand",
     "reduction input limb in [0, 2^42)",
     "value before the correction in [-delta, L)",
     "scalar result's limb 0 to 5 in [0, 2^42)",
@@ -234,6 +242,9 @@ int main() {
   printf("last carry of the chain: |c| <= %lld (bound 381)\n",
          static_cast<long long>(ed25519_proof.last_carry_widest));
   operand_print(ed25519_proof);
+  printf("\nthe 32-bit arithmetic (curve25519_halves.h, both products) on any "
+         "operands below 2^52:\n\n");
+  table_print(halves_proof);
   printf("\nthe reduction modulo L of any 13 limbs of [0, 2^42), and r + k s for any "
          "32-byte r, k, s\n\n");
   table_print(scalar_reduce_proof);
@@ -251,9 +262,8 @@ int main() {
   printf("the chain's ranges closed after %u positions\n", verify_proof.ladder_iterations);
   operand_print(verify_proof);
   const bounds::ledger *const all[] = {&proof,         &base_proof,          &ed25519_proof,
-                                       &scalar_reduce_proof, &scalar_muladd_proof,
-                                       &sign_proof,    &verify_inputs_proof,
-                                       &verify_proof};
+                                       &halves_proof,  &scalar_reduce_proof, &scalar_muladd_proof,
+                                       &sign_proof,    &verify_inputs_proof, &verify_proof};
   bool failed = false;
   for (const bounds::ledger *log : all) {
     failed = failed || log->failure_count != 0;

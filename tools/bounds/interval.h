@@ -60,6 +60,8 @@ enum class check : uint8_t {
   sum_output,           // Edwards sums of up to four carried values
   digit_range,          // scalar digits in [-16, 16], int32_t throughout
   table_entry,          // table limbs carried, as field_carry leaves them
+  fits_int32,           // a limb's high half fits int32_t (32-bit arithmetic)
+  narrow_operand,       // a half below 2^29, the narrow product's operands
   scalar_input,         // the reduction's limbs in [0, 2^42)
   scalar_value,         // before the correction: a value in [-delta, L)
   scalar_output,        // limbs 0 to 5 of a result in [0, 2^42)

@@ -299,6 +299,9 @@ struct interval_arith {
     return wide_settle(v, range_scale(*w.log, w.bound, k));
   }
 
+  // k x, as x times the constant k.
+  static constexpr limb times(const limb &x, int32_t k) { return x * limb(k); }
+
   // t - 2^51 ((t + 2^50) >> 51): the rounding remainder of t, in
   // [-2^50, 2^50 - 1] (exactly t shifted when the carry is one value).
   static constexpr limb centre(const limb &t) {

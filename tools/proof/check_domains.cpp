@@ -133,11 +133,17 @@ bool check_case(const operation &op) {
 // inputs of either sign in limb 6) and the product.
 enum class scalar_block { fold, carry_replaced, carry_kept, correct, product };
 
+// The value of the library's scalar accumulator, whichever arithmetic it has.
+proof::int128_t scalar_value(const wide_t &w) { return native_of(w); }
+[[maybe_unused]] proof::int128_t scalar_value(const halves_wide &w) {
+  return w.high * (proof::int128_t{1} << 52) + w.middle * (proof::int128_t{1} << 26) + w.low;
+}
+
 bool check_scalar_case(scalar_block block, uint32_t round) {
   context ctx;
   poly h[generic::scalar_wide_limbs], in[3][generic::scalar_limbs];
   proof::int128_t value[proof::poly_variables] = {1};
-  wide_t mh[generic::scalar_wide_limbs];
+  scalar_wide mh[generic::scalar_wide_limbs];
   int64_t mk[3][generic::scalar_limbs];
   for (uint32_t i = 0; i < generic::scalar_wide_limbs; i++) {
     // Limb-sized inputs, limb 6 of the correction of either sign.
@@ -145,7 +151,7 @@ bool check_scalar_case(scalar_block block, uint32_t round) {
     if (block == scalar_block::correct && i == generic::scalar_fold_at) {
       v = static_cast<int64_t>(rng() % 3) - 1;
     }
-    mh[i] = wide_from(v);
+    mh[i] = scalar_machine::widen(v);
     h[i] = proof::poly_variable(ctx);
     value[h[i].t[0].v] = v;
   }
@@ -193,7 +199,7 @@ bool check_scalar_case(scalar_block block, uint32_t round) {
     if (limbs && i >= generic::scalar_limbs) {
       break;
     }
-    const proof::int128_t machine = limbs ? mout[i] : native_of(mh[i]);
+    const proof::int128_t machine = limbs ? mout[i] : scalar_value(mh[i]);
     if (proof::poly_evaluate(limbs ? out[i] : h[i], value) != machine) {
       printf("scalar block %u (round %u): limb %u differs from the machine's\n",
              static_cast<uint32_t>(block), round, i);

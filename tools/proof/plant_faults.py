@@ -21,6 +21,7 @@ import tempfile
 FIELD = "src/multiplication/karatsuba/curve25519_field.h"
 EDWARDS = "src/multiplication/karatsuba/curve25519_edwards.h"
 TABLE = "src/multiplication/karatsuba/curve25519_base_table.inc"
+HALVES = "src/multiplication/karatsuba/curve25519_halves.h"
 SCALAR = "src/multiplication/karatsuba/curve25519_scalar.h"
 ED25519 = "src/multiplication/karatsuba/curve25519_ed25519.h"
 
@@ -114,6 +115,8 @@ FAULTS = [
      "f.add(num, one, y);",
      "f.add(num, one, y);\n  f.add(num, num, y);\n  f.add(num, num, y);\n"
      "  f.sub(num, num, y);\n  f.sub(num, num, y);"),
+    ("32-bit arithmetic split at 30 bits: its low sums overflow", HALVES,
+     "constexpr int32_t halves_bits = 26;", "constexpr int32_t halves_bits = 30;"),
     ("subtraction adds its last limb", FIELD,
      "dst[i] = a[i] - b[i];\n  }\n}\n\n// -----",
      "dst[i] = a[i] - (i == 4 ? -b[i] : b[i]);\n  }\n}\n\n// -----"),

@@ -233,6 +233,9 @@ struct polynomial_arithmetic {
   static constexpr poly scale(const poly &w, int32_t k) {
     return poly_scale(w, k);
   }
+  static constexpr poly times(const poly &x, int32_t k) {
+    return poly_scale(x, k);
+  }
   // t - 2^51 floor((t + 2^50) / 2^51).
   static constexpr poly centre(const poly &t) {
     return t - poly_scale(poly_carry(t + poly(generic::limb_half),

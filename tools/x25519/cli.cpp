@@ -171,6 +171,21 @@ cli_action cli_parse_command(const cli_command &command, int argc, char **argv) 
   return action;
 }
 
+// `x25519 help [COMMAND]` prints what `x25519 [COMMAND] --help` prints.
+cli_action cli_parse_help(int argc, char **argv) {
+  if (argc > 3) cli_usage("help: too many arguments: takes only COMMAND" + cli_try_help(""));
+  std::string_view topic = argc == 3 ? argv[2] : "--help";
+  if (topic == "-h" || topic == "--help" || topic == "help") {
+    return cli_action{nullptr, {}, help_tool};
+  }
+  if (topic.size() > 1 && topic[0] == '-') {
+    cli_usage("help: unknown option '" + std::string(topic) + "'" + cli_try_help(""));
+  }
+  const cli_command *command = cli_find(topic);
+  if (!command) cli_usage("unknown command '" + std::string(topic) + "'" + cli_try_help(""));
+  return cli_action{nullptr, {}, command->help};
+}
+
 }  // namespace
 
 cli_action cli_parse(int argc, char **argv) {
@@ -183,6 +198,7 @@ cli_action cli_parse(int argc, char **argv) {
   if (first.size() > 1 && first[0] == '-') {
     cli_usage("unknown option '" + std::string(first) + "'" + cli_try_help(""));
   }
+  if (first == "help") return cli_parse_help(argc, argv);
   const cli_command *command = cli_find(first);
   if (!command) cli_usage("unknown command '" + std::string(first) + "'" + cli_try_help(""));
   return cli_parse_command(*command, argc, argv);

@@ -179,7 +179,14 @@ std::optional<std::string> codec_decode_base64(key_bytes &key, std::string_view 
 std::optional<std::string> codec_decode_hex(key_bytes &key, std::string_view text,
                                             key_kind kind) {
   auto shape = codec_check_shape(text, hex_form, kind);
-  if (shape) return shape;
+  if (shape) {
+    // Only a whole canonical base64 key gets the hint, not any text that
+    // happens to hold base64 characters.
+    if (text.size() == base64_length && codec_is_base64_key(text)) {
+      *shape += " (a base64 key is read without --hex)";
+    }
+    return shape;
+  }
   for (size_t i = 0; i < key.size(); ++i) {
     key[i] = static_cast<uint8_t>(codec_hex_value(text[2 * i]) << 4 |
                                   codec_hex_value(text[2 * i + 1]));

@@ -67,6 +67,22 @@ void command_write_private(const key_bytes &key, const command_options &options)
   }
 }
 
+// Reads an Ed25519 key for convert. --public chooses which kind is read, so
+// a PEM block of the other kind is named with the command line that reads
+// it.
+std::optional<std::string> command_convert_decode(key_bytes &key, std::string_view text,
+                                                  key_format format, key_kind kind) {
+  auto error = ed25519_key_decode(key, text, format, kind);
+  if (!error) return std::nullopt;
+  key_kind other = kind == key_kind::private_key ? key_kind::public_key : key_kind::private_key;
+  if (pem_take_line(text) != "-----BEGIN " + std::string(pem_label(other)) + "-----") return error;
+  return kind == key_kind::private_key
+             ? "PEM: a PUBLIC KEY where a private key belongs; 'x25519 convert --public' reads a "
+               "public key"
+             : "PEM: a PRIVATE KEY where a public key belongs; 'x25519 convert' without "
+               "'--public' reads a private key";
+}
+
 }  // namespace
 
 void command_genkey(const command_options &options) {
@@ -89,7 +105,7 @@ void command_convert(const command_options &options) {
   if (options.ed25519_public) {
     key_bytes ed25519_public;
     key_io_read_with(ed25519_public, options.key_file, options.format, key_kind::public_key,
-                     ed25519_key_decode, "Ed25519 public key");
+                     command_convert_decode, "Ed25519 public key");
     key_bytes public_key;
     if (curve25519_basic_public_from_ed25519(public_key.data(), ed25519_public.data()) != 0) {
       throw failure{exit_bad_input,
@@ -103,7 +119,7 @@ void command_convert(const command_options &options) {
   }
   secret_key seed;
   key_io_read_with(seed.bytes, options.key_file, options.format, key_kind::private_key,
-                   ed25519_key_decode, "Ed25519 private key");
+                   command_convert_decode, "Ed25519 private key");
   secret_key key;
   (void)curve25519_basic_secret_from_ed25519(key.bytes.data(), seed.bytes.data());
   command_write_private(key.bytes, options);

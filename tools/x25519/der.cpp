@@ -161,7 +161,15 @@ std::string der_describe(std::span<const uint8_t> der, key_kind kind) {
     std::string_view curve = der_lookup(algorithm->parameter, der_curves);
     text += curve.empty() ? " on another curve" : " on the curve " + std::string(curve);
   }
-  return text + ", not X25519";
+  text += ", not X25519";
+  // An Ed25519 key has an X25519 key of the same secret or point, which the
+  // tool's convert command prints.
+  if (name == "Ed25519") {
+    text += kind == key_kind::private_key
+                ? "; 'x25519 convert' makes the X25519 key of it"
+                : "; 'x25519 convert --public' makes the X25519 key of it";
+  }
+  return text;
 }
 
 }  // namespace

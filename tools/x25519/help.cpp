@@ -17,6 +17,7 @@ Commands:
   convert                print the X25519 key of an Ed25519 private or public key
   sign                   print the Ed25519 signature of standard input
   verify PEER_PUBLIC     check an Ed25519 signature of standard input
+  help [COMMAND]         print this help, or the help of COMMAND
 
 Options:
   -h, --help             print this help; after a command, that command's help

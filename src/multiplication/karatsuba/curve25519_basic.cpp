@@ -22,6 +22,7 @@
 #include "curve25519_compiler.h"
 #include "curve25519_edwards.h"
 #include "curve25519_field.h"
+#include "curve25519_halves.h"
 #include "curve25519_wide.h"
 
 #include <string.h>
@@ -112,6 +113,36 @@ X25519_INLINE void secret_wipe(Buffers &...buffers) {
 // here as a forwarder to the generic text. The blocks that only the generic
 // text calls are forwarded too, for the tests, which include this source.
 
+// The arithmetic of the multiplicative operations. With the compiler's
+// 128-bit integer, the machine's. Without one, the 32-bit arithmetic of
+// curve25519_halves.h, whose accumulators are three 64-bit sums of
+// 32 x 32 -> 64-bit products and give the very same limbs; its products are
+// the compiler's long multiplications, or, with X25519_NARROW_MULTIPLY,
+// 16 x 16 -> 32-bit ones: on by default for Armv7-M (Cortex-M3), whose
+// long multiplications finish early for small operands, and for Armv6-M
+// (Cortex-M0), which has none, so that the compiler would call
+// __aeabi_lmul for each (a fifth more instructions per X25519). The blocks that the tests
+// call by name (the Karatsuba blocks, the fold, the carry chain on given
+// accumulators) keep the machine's 128-bit type, whose range they document.
+#if !defined(X25519_NARROW_MULTIPLY) && (defined(__ARM_ARCH_7M__) || defined(__ARM_ARCH_6M__))
+#define X25519_NARROW_MULTIPLY 1
+#endif
+#if defined(X25519_NARROW_MULTIPLY) && X25519_NARROW_MULTIPLY
+typedef halves_product_narrow limb_product;
+#else
+typedef halves_product_native limb_product;
+#endif
+
+// k x for a limb x and a small constant k: with narrow products, by
+// shifts and additions rather than a long multiplication. (A macro: one
+// more level of inlined call changes what GCC inlines into the fixed-base
+// passes on x86-64.)
+#if defined(X25519_NARROW_MULTIPLY) && X25519_NARROW_MULTIPLY
+#define limb_times(x, k) limb_product::times((x), (k))
+#else
+#define limb_times(x, k) ((x) * int64_t{k})
+#endif
+
 namespace {
 // The machine's arithmetic: 64-bit limbs and the accumulators of
 // curve25519_wide.h, the compiler's 128-bit integer where it has one and a
@@ -128,6 +159,7 @@ struct machine {
     return wide_shr(w, static_cast<uint32_t>(s));
   }
   X25519_INLINE wide scale(wide w, int32_t k) { return wide_mul_small(w, k); }
+  X25519_INLINE limb times(limb x, int32_t k) { return limb_times(x, k); }
   // The low 51 bits of t sign-extended: a left shift by 13 and an
   // arithmetic right shift by 13, with no constant to hold in a register.
   X25519_INLINE limb centre(limb t) {
@@ -135,6 +167,16 @@ struct machine {
   }
 };
 }  // namespace
+
+// The arithmetic of the multiplicative operations: the machine's with the
+// compiler's 128-bit integer, the 32-bit one without (see above), and on
+// WebAssembly, whose 128-bit integer has no product instruction (each one
+// is a call of compiler-rt's __multi3) while a 64-bit product is one.
+#if defined(X25519_NATIVE_WIDE) && !defined(__wasm__)
+typedef machine field_arith;
+#else
+typedef halves_arith<limb_product> field_arith;
+#endif
 
 typedef int64_t karatsuba_entry[3];
 typedef int64_t karatsuba_entry_small[2];
@@ -156,7 +198,7 @@ X25519_INLINE void field_carry(field_t dst, wide_t h[5]) {
 }
 
 X25519_CALLED void field_square(field_t dst, const field_t src) {
-  generic::field_square<machine>(dst, src);
+  generic::field_square<field_arith>(dst, src);
 }
 
 [[maybe_unused]] X25519_INLINE void karatsuba_mul(karatsuba_result dst,
@@ -196,11 +238,11 @@ X25519_CALLED void field_square(field_t dst, const field_t src) {
 }
 
 X25519_CALLED void field_mul(field_t dst, const field_t a, const field_t b) {
-  generic::field_mul<machine>(dst, a, b);
+  generic::field_mul<field_arith>(dst, a, b);
 }
 
 [[maybe_unused]] static void field_mul_a24(field_t dst, const field_t src) {
-  generic::field_mul_a24<machine>(dst, src);
+  generic::field_mul_a24<field_arith>(dst, src);
 }
 
 X25519_INLINE void cswap(int64_t swap, field_t a, field_t b) {
@@ -229,7 +271,7 @@ constexpr bool steps_inline_products = false;
 // A product as the ladder step and the fixed-base passes take it.
 X25519_OPERATION void step_mul(field_t dst, const field_t a, const field_t b) {
   if constexpr (steps_inline_products) {
-    generic::field_mul<machine>(dst, a, b);
+    generic::field_mul<field_arith>(dst, a, b);
   } else {
     field_mul(dst, a, b);
   }
@@ -237,7 +279,7 @@ X25519_OPERATION void step_mul(field_t dst, const field_t a, const field_t b) {
 
 X25519_OPERATION void step_square(field_t dst, const field_t a) {
   if constexpr (steps_inline_products) {
-    generic::field_square<machine>(dst, a);
+    generic::field_square<field_arith>(dst, a);
   } else {
     field_square(dst, a);
   }
@@ -276,7 +318,7 @@ struct inlined_ops {
     step_square(dst, a);
   }
   X25519_OPERATION void mul_a24(field_t dst, const field_t a) {
-    generic::field_mul_a24<machine>(dst, a);
+    generic::field_mul_a24<field_arith>(dst, a);
   }
 };
 }  // namespace
@@ -353,14 +395,14 @@ static void encode_point(byte32_t dst, field_t src) {
   int64_t q;
   int64_t carry[5];
 
-  q = (19 * src[4] + (int64_t{1} << 50)) >> 51;
+  q = (limb_times(src[4], 19) + (int64_t{1} << 50)) >> 51;
   q = (src[0] + q) >> 51;
   q = (src[1] + q) >> 51;
   q = (src[2] + q) >> 51;
   q = (src[3] + q) >> 51;
   q = (src[4] + q) >> 51;
 
-  src[0] += 19 * q;
+  src[0] += limb_times(q, 19);
 
   carry[0] = src[0] >> 51;
   src[1] += carry[0];
@@ -589,7 +631,7 @@ X25519_ALWAYS_INLINE inline void field_ops::select(base_entry &t,
 }
 
 // dst = the u-coordinate of [n]B for the clamped scalar n.
-static void curve_scalar_mult_base(field_t &dst, const byte32_t n) {
+[[maybe_unused]] static void curve_scalar_mult_base(field_t &dst, const byte32_t n) {
   field_ops f;
   edwards_base_state<field_ops> s;
   edwards_scalar_mult_base(f, dst, n, s);
@@ -620,7 +662,17 @@ X25519_NOINLINE static void x25519_work(byte32_t dst, const byte32_t n,
 }
 
 // The whole computation of crypto_scalarmult_base, in a frame of its own
-// as x25519_work's.
+// as x25519_work's. A build without the fixed-base table
+// (X25519_LADDER_BASE, for microcontrollers whose flash it would fill)
+// runs the ladder on the base point 9 instead, the same public key in
+// about three times the time; the table and its passes are then not
+// linked.
+#if defined(X25519_LADDER_BASE)
+X25519_NOINLINE static void base_work(byte32_t q, const byte32_t n) {
+  const byte32_t base_point = {9};
+  x25519_work(q, n, base_point);
+}
+#else
 X25519_NOINLINE static void base_work(byte32_t q, const byte32_t n) {
   byte32_t scalar;
   field_t result;
@@ -631,6 +683,7 @@ X25519_NOINLINE static void base_work(byte32_t q, const byte32_t n) {
 
   secret_wipe(scalar, result);
 }
+#endif
 
 // How deep the scrub clears: at least as deep as the work of an entry point
 // reaches below the frame that calls it. The build may set it

@@ -24,6 +24,11 @@
 //   A::low(w)               the low 64 bits of w, as a limb (two's complement)
 //   A::shift(w, s)          w >> s, arithmetic (floor(w / 2^s)), a wide
 //   A::scale(w, k)          k w for a small constant k (the fold's 19)
+//   A::times(x, k)          k x for a limb and a small constant k (the 19
+//                           of the carry out of limb 4): a policy member
+//                           rather than x * k, so that a core whose long
+//                           multiplications take a variable time can form
+//                           it without one
 //   A::centre(t)            the signed value of the low 51 bits of t, in
 //                           [-2^50, 2^50 - 1]: t - 2^51 ((t + 2^50) >> 51)
 //
@@ -159,7 +164,7 @@ FIELD_BLOCK void field_carry(limb<A> *dst, const wide<A> *h) {
   // operands below 2^52 it is a sum of at most five products, below
   // 2^106.4, and c stays below 2^56: 19 c and limb 0 add up exactly in 64
   // bits (for any h4 below 2^108 in magnitude).
-  const limb<A> h0 = limb0 + carry * fold_factor;
+  const limb<A> h0 = limb0 + A::times(carry, fold_factor);
   limb0 = A::centre(h0);
   limb1 += (h0 + limb_half) >> limb_bits;
 

@@ -1,0 +1,56 @@
+# SPDX-License-Identifier: MIT
+# What every bare-metal target shares: a microcontroller without an
+# operating system, Debian's cross GCC with picolibc, the project's own
+# start-up code and linker script for one board (tests/boards/), and that
+# board under qemu-system with semihosting, through which the programs
+# print and exit. A target's file sets
+#   x25519_triple     the GNU triple of the cross compiler
+#   x25519_processor  CMAKE_SYSTEM_PROCESSOR (the library scan's ARCH)
+#   x25519_cpu_flags  the compiler's flags for the core
+#   x25519_board      the board's name for qemu's -M
+#   x25519_qemu       qemu-system-arm or qemu-system-riscv32
+#   x25519_linker_script, x25519_startup   its files in tests/boards/
+# and includes this one.
+set(CMAKE_SYSTEM_NAME Generic)
+set(CMAKE_SYSTEM_PROCESSOR ${x25519_processor})
+set(CMAKE_C_COMPILER ${x25519_triple}-gcc)
+set(CMAKE_CXX_COMPILER ${x25519_triple}-g++)
+# No operating system to link a test program for: CMake's checks of the
+# compilers build a library instead.
+set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
+
+set(x25519_boards_dir ${CMAKE_CURRENT_LIST_DIR}/../../tests/boards)
+get_filename_component(x25519_boards_dir ${x25519_boards_dir} ABSOLUTE)
+set(x25519_common_flags "${x25519_cpu_flags} --specs=picolibc.specs -ffunction-sections -fdata-sections")
+set(CMAKE_C_FLAGS_INIT "${x25519_common_flags}")
+set(CMAKE_CXX_FLAGS_INIT "${x25519_common_flags} -fno-exceptions -fno-rtti")
+set(CMAKE_EXE_LINKER_FLAGS_INIT
+    "-nostartfiles -Wl,--gc-sections -L${x25519_boards_dir} -T${x25519_boards_dir}/${x25519_linker_script}")
+
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+set(CMAKE_FIND_ROOT_PATH /usr/lib/picolibc/${x25519_triple})
+
+# What the suite reads of the target (cmake/cross_tests.cmake).
+set(X25519_BARE_METAL ON)
+set(X25519_BOARD_STARTUP ${x25519_boards_dir}/${x25519_startup})
+set(X25519_NO_CXX_LIBRARY ON)
+set(X25519_NO_EXCEPTIONS ON)
+# A program runs as the board's firmware; semihosting gives it output and
+# its exit status, and -kernel takes the program that CTest names next.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${x25519_qemu} -M ${x25519_board} -nographic -monitor none
+    -serial none -semihosting-config enable=on,target=native ${x25519_qemu_flags} -kernel)
+
+# The embedded profile, the defaults of every bare-metal build: -Os; a
+# stack scrub of 3 KiB, which covers the deepest entry point on each of
+# these cores with a sixth or more to spare (the residue check on the board fails
+# wherever it does not; docs/microcontrollers.md gives the depths); and no
+# key pair, tool or install rules, which need an operating system. The
+# fixed-base table stays: X25519_LADDER_BASE=ON leaves it out.
+set(CMAKE_BUILD_TYPE MinSizeRel CACHE STRING "Build type")
+set(X25519_STACK_SCRUB 3072 CACHE STRING "Bytes of stack each entry point clears")
+set(X25519_KEYPAIR OFF CACHE BOOL "No random source on a board")
+set(X25519_TOOL OFF CACHE BOOL "No operating system for the tool")
+set(X25519_INSTALL OFF CACHE BOOL "Nothing to install on a board")
