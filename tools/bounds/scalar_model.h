@@ -2,7 +2,9 @@
 // The no-overflow proof of the arithmetic modulo L (curve25519_scalar.h):
 // the library's generic reduction and multiply-add run on intervals, for
 // every input of their ranges, every 64-bit and 128-bit intermediate
-// checked to fit its type. Besides, it proves the ranges that the proof of
+// checked to fit its type, with the 128-bit accumulator and with the 32-bit
+// arithmetic of targets without one (both of its products, every 64-bit
+// sum and every half). Besides, it proves the ranges that the proof of
 // values (tools/proof/scalar_proofs.h) needs for "below L": the value that
 // scalar_reduce_partial leaves, bounded limb by limb, lies in [-delta, L),
 // and limbs 0 to 5 of the result are in [0, 2^42).
@@ -10,6 +12,7 @@
 #define X25519_BOUNDS_SCALAR_MODEL_H
 
 #include "../../src/multiplication/karatsuba/curve25519_scalar.h"
+#include "halves_arith.h"
 #include "interval.h"
 #include "interval_arith.h"
 
@@ -44,8 +47,21 @@ struct scalar_interval_arith : interval_arith {
   static constexpr limb select(const limb &mask, const limb &v) { return mask & v; }
 };
 
-typedef generic::wide<scalar_interval_arith> scalar_wide;
+// The 32-bit arithmetic of targets without a 128-bit integer on intervals
+// (halves_arith.h), long or narrow products, with the masked selection:
+// each of an accumulator's three 64-bit sums and each half is checked too.
+template <bool narrow>
+struct scalar_halves_arith : halves_interval_arith<narrow> {
+  static constexpr interval_limb select(const interval_limb &mask, const interval_limb &v) {
+    return mask & v;
+  }
+};
+
 typedef generic::limb<scalar_interval_arith> scalar_limb;
+
+// The value's bounds of an accumulator of either kind.
+constexpr range bound_of(const interval_wide &w) { return w.bound; }
+constexpr range bound_of(const halves_interval_wide &w) { return w.value.bound; }
 
 constexpr uint32_t scalar_n = generic::scalar_wide_limbs;
 constexpr uint32_t scalar_k = generic::scalar_limbs;
@@ -74,7 +90,8 @@ constexpr int32_t weighted_sign(int128_t (&d)[scalar_k]) {
 // Whether limbs 0 to 5 with these bounds hold a value in [-delta, L): the
 // lowest value, sum lo_i 2^(42 i), at least -delta, and the highest at most
 // L - 1.
-constexpr bool scalar_value_within(ledger &log, const scalar_wide (&h)[scalar_n]) {
+template <class W>
+constexpr bool scalar_value_within(ledger &log, const W (&h)[scalar_n]) {
   int128_t low[scalar_k] = {}, high[scalar_k] = {};
   for (uint32_t i = 0; i < 3; i++) {
     low[i] = generic::scalar_delta[i];   // lo + delta >= 0
@@ -83,22 +100,30 @@ constexpr bool scalar_value_within(ledger &log, const scalar_wide (&h)[scalar_n]
   high[0] -= 1;
   high[scalar_k - 1] = 1;
   for (uint32_t i = 0; i < generic::scalar_fold_at; i++) {
-    low[i] += h[i].bound.lo;
-    high[i] -= h[i].bound.hi;
+    low[i] += bound_of(h[i]).lo;
+    high[i] -= bound_of(h[i]).hi;
   }
   const bool within_value = weighted_sign(low) >= 0 && weighted_sign(high) >= 0;
   if (!within_value) {
-    log.fail(check::scalar_value, h[generic::scalar_fold_at - 1].bound);
+    log.fail(check::scalar_value, bound_of(h[generic::scalar_fold_at - 1]));
   }
   return within_value;
 }
 
-constexpr void scalar_load(ledger &log, scalar_wide (&h)[scalar_n], range r) {
-  for (scalar_wide &w : h) {
-    w = scalar_wide();
-    w.log = &log;
-    w.row = log.current;
-    w.bound = log.see(r, width::bits128);
+// A limb of the given range, accounted under the current row.
+constexpr scalar_limb scalar_input(ledger &log, range r) {
+  scalar_limb x;
+  x.log = &log;
+  x.row = log.current;
+  x.bound = log.see(r, width::bits64);
+  return x;
+}
+
+// Accumulators holding limbs of the given range, as the library forms them.
+template <class A>
+constexpr void scalar_load(ledger &log, generic::wide<A> (&h)[scalar_n], range r) {
+  for (generic::wide<A> &w : h) {
+    w = A::widen(scalar_input(log, r));
   }
 }
 
@@ -116,53 +141,66 @@ constexpr void scalar_require_canonical(ledger &log, const scalar_limb (&out)[sc
 // scalar_product leaves. The value check is made where the limb bounds
 // are tight, after scalar_reduce_partial; the same text then completes the
 // reduction.
-constexpr ledger prove_scalar_reduce() {
-  ledger log;
+template <class A>
+constexpr void prove_scalar_reduce_with(ledger &log) {
   const scope in(log, op::scalar_reduce);
-  scalar_wide h[scalar_n];
-  scalar_load(log, h, scalar_limb_range);
-  generic::scalar_reduce_partial<scalar_interval_arith>(h);
+  generic::wide<A> h[scalar_n];
+  scalar_load<A>(log, h, scalar_limb_range);
+  generic::scalar_reduce_partial<A>(h);
   scalar_value_within(log, h);
   scalar_limb out[scalar_k];
-  generic::scalar_canonical<scalar_interval_arith>(out, h);
+  generic::scalar_canonical<A>(out, h);
   scalar_require_canonical(log, out);
 
   // The whole text once more, as the library calls it.
-  scalar_wide whole[scalar_n];
-  scalar_load(log, whole, scalar_limb_range);
-  generic::scalar_reduce<scalar_interval_arith>(out, whole);
+  generic::wide<A> whole[scalar_n];
+  scalar_load<A>(log, whole, scalar_limb_range);
+  generic::scalar_reduce<A>(out, whole);
   scalar_require_canonical(log, out);
+}
+
+// With the 128-bit accumulator, and with the 32-bit arithmetic and both of
+// its products.
+constexpr ledger prove_scalar_reduce() {
+  ledger log;
+  prove_scalar_reduce_with<scalar_interval_arith>(log);
+  prove_scalar_reduce_with<scalar_halves_arith<false>>(log);
+  prove_scalar_reduce_with<scalar_halves_arith<true>>(log);
   return log;
 }
 
 // r + k s for any three 32-byte numbers (limbs 0 to 5 in [0, 2^42), limb 6
 // below 2^4), its 13 limbs checked against the reduction's input range,
 // then the reduction.
-constexpr ledger prove_scalar_muladd() {
-  ledger log;
+template <class A>
+constexpr void prove_scalar_muladd_with(ledger &log) {
   scalar_limb r[scalar_k], k[scalar_k], s[scalar_k];
   {
     const scope in(log, op::scalar_product);
     for (uint32_t i = 0; i < scalar_k; i++) {
       const range bound = i + 1 < scalar_k ? scalar_limb_range : range{0, 15};
       for (scalar_limb *x : {&r[i], &k[i], &s[i]}) {
-        *x = scalar_limb();
-        x->log = &log;
-        x->row = op::scalar_product;
-        x->bound = log.see(bound, width::bits64);
+        *x = scalar_input(log, bound);
       }
     }
-    scalar_wide h[scalar_n];
-    generic::scalar_product<scalar_interval_arith>(h, r, k, s);
-    for (const scalar_wide &w : h) {
-      log.require(check::scalar_input, w.bound, scalar_limb_range);
+    generic::wide<A> h[scalar_n];
+    generic::scalar_product<A>(h, r, k, s);
+    for (const generic::wide<A> &w : h) {
+      log.require(check::scalar_input, bound_of(w), scalar_limb_range);
     }
   }
   const scope in(log, op::scalar_reduce);
-  scalar_wide h[scalar_n];
+  generic::wide<A> h[scalar_n];
   scalar_limb out[scalar_k];
-  generic::scalar_muladd<scalar_interval_arith>(out, h, r, k, s);
+  generic::scalar_muladd<A>(out, h, r, k, s);
   scalar_require_canonical(log, out);
+}
+
+constexpr ledger prove_scalar_muladd() {
+  ledger log;
+  prove_scalar_muladd_with<scalar_interval_arith>(log);
+  prove_scalar_muladd_with<scalar_halves_arith<false>>(log);
+  prove_scalar_muladd_with<scalar_halves_arith<true>>(log);
   return log;
 }
 
