@@ -134,7 +134,7 @@ bool check_case(const operation &op) {
 enum class scalar_block { fold, carry_replaced, carry_kept, correct, product };
 
 // The value of the library's scalar accumulator, whichever arithmetic it has.
-proof::int128_t scalar_value(const wide_t &w) { return native_of(w); }
+[[maybe_unused]] proof::int128_t scalar_value(const wide_t &w) { return native_of(w); }
 [[maybe_unused]] proof::int128_t scalar_value(const halves_wide &w) {
   return w.high * (proof::int128_t{1} << 52) + w.middle * (proof::int128_t{1} << 26) + w.low;
 }
