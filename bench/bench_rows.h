@@ -15,7 +15,8 @@ class State;
 
 // Registers this round's rows of the library's internals: field_mul (the
 // Karatsuba form), the schoolbook variant, field_square, field_mul_a24,
-// field_invert, one ladder step and the stack scrub of the entry points.
+// field_invert and field_invert_divsteps, one ladder step and the stack
+// scrub of the entry points.
 void register_field_rows(uint32_t round);
 
 // Compares the schoolbook variant with field_mul limb for limb on `cases`

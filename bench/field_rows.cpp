@@ -123,6 +123,10 @@ void row_field_invert(benchmark::State &state) {
   time_chain(state, [](field_t x, const field_t) { field_invert(x, x); });
 }
 
+void row_field_invert_divsteps(benchmark::State &state) {
+  time_chain(state, [](field_t x, const field_t) { field_invert_divsteps(x, x); });
+}
+
 // One iteration of the ladder loop: both conditional swaps and the step.
 void row_ladder_step(benchmark::State &state) {
   uint64_t seed = 0x1add;
@@ -176,6 +180,7 @@ void register_field_rows(uint32_t round) {
       {"field_square", row_field_square},
       {"field_mul_a24", row_field_mul_a24},
       {"field_invert", row_field_invert},
+      {"field_invert_divsteps", row_field_invert_divsteps},
       {"ladder_step", row_ladder_step},
       {"stack_scrub", row_stack_scrub},
   };

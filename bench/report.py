@@ -45,7 +45,8 @@ SIGNATURE_ROWS = [
     ("verify_openssl", "verify: OpenSSL"),
 ]
 FIELD_ROWS = ["field_mul_karatsuba", "field_mul_schoolbook", "field_square",
-              "field_mul_a24", "field_invert", "ladder_step", "stack_scrub"]
+              "field_mul_a24", "field_invert", "field_invert_divsteps",
+              "ladder_step", "stack_scrub"]
 RATIOS = [
     ("x25519_this_library", "x25519_openssl"),
     ("x25519_this_library", "x25519_libsodium"),
@@ -53,6 +54,7 @@ RATIOS = [
     ("x25519_this_library_native", "x25519_libsodium"),
     ("x25519_this_library_native", "x25519_this_library"),
     ("field_mul_karatsuba", "field_mul_schoolbook"),
+    ("field_invert_divsteps", "field_invert"),
     ("stack_scrub", "x25519_this_library"),
     ("public_key_this_library", "public_key_ladder"),
     ("public_key_this_library", "public_key_libsodium"),

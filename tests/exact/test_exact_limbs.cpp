@@ -478,6 +478,70 @@ void check_field_invert(run_t &run, rng_t &rng) {
   report(run, "field_invert", cases, before);
 }
 
+// The divsteps inversion of the fixed base and the conversions gives the
+// chain's value, not its limbs: on the chain's cases, the canonical bytes
+// of both results must agree, and the divsteps limbs must lie in the
+// ranges of a carry chain's output (limb 1 wider by the last carry), as
+// the chain's do, in place as well.
+bool carried_limbs(const field_t a) {
+  for (uint32_t i = 0; i < 5; i++) {
+    const int64_t slack = i == 1 ? 381 : 0;
+    if (a[i] < -(int64_t{1} << 50) - slack || a[i] > (int64_t{1} << 50) - 1 + slack) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void check_field_invert_divsteps(run_t &run, rng_t &rng) {
+  const uint32_t before = run.failures;
+  const uint32_t cases = run.cases / 40 + 8;
+  const field_t edges[] = {
+      {0, 0, 0, 0, 0},
+      {1, 0, 0, 0, 0},
+      {-1, 0, 0, 0, 0},
+      {2, 0, 0, 0, 0},
+      {(int64_t{1} << 51) - 19, (int64_t{1} << 51) - 1, (int64_t{1} << 51) - 1,
+       (int64_t{1} << 51) - 1, (int64_t{1} << 51) - 1},
+      {(int64_t{1} << 52) - 1, (int64_t{1} << 52) - 1, (int64_t{1} << 52) - 1,
+       (int64_t{1} << 52) - 1, (int64_t{1} << 52) - 1},
+      {-(int64_t{1} << 52) + 1, -(int64_t{1} << 52) + 1, -(int64_t{1} << 52) + 1,
+       -(int64_t{1} << 52) + 1, -(int64_t{1} << 52) + 1},
+      {int64_t{1} << 50, 0, 0, 0, 0},
+  };
+  for (uint32_t c = 0; c < cases; c++) {
+    field_t a, chain, divsteps, in_place;
+    if (c < sizeof(edges) / sizeof(edges[0])) {
+      memcpy(a, edges[c], sizeof(field_t));
+    } else {
+      rng_operand(rng, a);
+    }
+    frozen::field_invert(chain, a);
+    field_invert_divsteps(divsteps, a);
+    memcpy(in_place, a, sizeof(field_t));
+    field_invert_divsteps(in_place, in_place);
+    byte32_t expected, actual;
+    frozen::encode_point(expected, chain);
+    field_t encoded;
+    memcpy(encoded, divsteps, sizeof(field_t));
+    encode_point(actual, encoded);
+    if (!same(run, "field_invert_divsteps value", c, expected, actual, 32, {OPND(a)}) ||
+        !same(run, "field_invert_divsteps in place", c, divsteps, in_place,
+              sizeof(field_t), {OPND(a)})) {
+      break;
+    }
+    if (!carried_limbs(divsteps)) {
+      run.failures++;
+      fprintf(stderr, "RANGE field_invert_divsteps, seed 0x%" PRIx64 ", case %" PRIu32
+              ": limbs outside a carry chain's output\n", run.seed, c);
+      print_hex("a", a, sizeof(field_t));
+      print_hex("result", divsteps, sizeof(field_t));
+      break;
+    }
+  }
+  report(run, "field_invert_divsteps", cases, before);
+}
+
 // ---------------------------------------------------------------------------
 // Codec and X25519
 
@@ -642,6 +706,7 @@ int main(void) {
       check_field_mul,     check_field_square,  check_field_mul_a24,
       check_field_linear,  check_field_invert,  check_decode_point,
       check_encode_point,  check_curve25519,   check_scalarmult_base,
+      check_field_invert_divsteps,
   };
   uint64_t stream = 0;
   for (auto check : checks) {

@@ -165,11 +165,12 @@ bool check_field_mul_a24(model_random &random, std::string *inputs,
   return false;
 }
 
-bool check_field_invert(model_random &random, std::string *inputs,
-                        std::string *problem) {
+// z^(p - 2), zero for zero, by either inversion of the library.
+bool check_inverse(void (*invert)(field_t, const field_t), model_random &random,
+                   std::string *inputs, std::string *problem) {
   field_t a, dst;
   model_draw_limbs(random, operand_range, a, 5);
-  field_invert(dst, a);
+  invert(dst, a);
   model_number va, exponent;
   model_value(va.value, a);
   mpz_mod(va.value, va.value, model_prime());
@@ -180,6 +181,16 @@ bool check_field_invert(model_random &random, std::string *inputs,
   }
   *inputs = "a = " + model_hex_limbs(a, 5);
   return false;
+}
+
+bool check_field_invert(model_random &random, std::string *inputs,
+                        std::string *problem) {
+  return check_inverse(field_invert, random, inputs, problem);
+}
+
+bool check_field_invert_divsteps(model_random &random, std::string *inputs,
+                                 std::string *problem) {
+  return check_inverse(field_invert_divsteps, random, inputs, problem);
 }
 
 // The square root's exponent: field_pow_p58(z) = z^((p - 5) / 8).
@@ -368,7 +379,7 @@ bool check_field_fold_carry(model_random &random, std::string *inputs,
 struct field_check {
   const char *name;
   check_function *run;
-  uint64_t cost;  // an inversion costs some 265 multiplications
+  uint64_t cost;  // an inversion costs some 265 multiplications, divsteps 150
 };
 
 const field_check field_checks[] = {
@@ -385,6 +396,7 @@ const field_check field_checks[] = {
     {"encode_point (whole contract)", check_encode_point_contract, 1},
     {"field_carry", check_field_carry, 1},
     {"field_fold + field_carry", check_field_fold_carry, 1},
+    {"field_invert_divsteps", check_field_invert_divsteps, 60},
 };
 
 // Each operation draws from its own stream, so that a failure reproduces

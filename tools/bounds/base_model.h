@@ -12,6 +12,7 @@
 
 #include "../../src/multiplication/karatsuba/curve25519_edwards.h"
 #include "codec_model.h"
+#include "divsteps_model.h"
 #include "field_ops.h"
 #include "interval.h"
 #include "ladder_model.h"
@@ -137,8 +138,14 @@ struct edwards_ops {
   constexpr void square(field_range &dst, const field_range &a) {
     dst = field_square(log, a);
   }
+  // By divsteps, as the library inverts outside the ladder, or by the
+  // chain where its products are narrow: the hull of both.
   constexpr void invert(field_range &dst, const field_range &a) {
-    dst = field_invert(log, a);
+    const field_range chain = field_invert(log, a);
+    const field_range divsteps = field_invert_divsteps_proven(log, a);
+    for (uint32_t i = 0; i < 5; i++) {
+      dst.limb[i] = hull(chain.limb[i], divsteps.limb[i]);
+    }
   }
   constexpr void carry(field_range &dst, const field_range &a) {
     dst = field_normalise(log, a);

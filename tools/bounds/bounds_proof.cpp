@@ -14,6 +14,7 @@
 // to show what a change broke.
 
 #include "base_model.h"
+#include "divsteps_model.h"
 #include "ed25519_model.h"
 #include "halves_arith.h"
 #include "ladder_model.h"
@@ -56,6 +57,11 @@ struct bounds_hold {
                                        ed25519_proof.failures[0].where,
                                        ed25519_proof.failures[0].what>
     ed25519_bounds_proven{};
+[[maybe_unused]] constexpr bounds_hold<
+    bounds::divsteps_proven.log.failure_count == 0,
+    bounds::divsteps_proven.log.failures[0].where,
+    bounds::divsteps_proven.log.failures[0].what>
+    divsteps_bounds_proven{};
 [[maybe_unused]] constexpr bounds_hold<halves_proof.failure_count == 0,
                                        halves_proof.failures[0].where,
                                        halves_proof.failures[0].what>
@@ -90,6 +96,7 @@ const char *const op_names[] = {
     "field_mul_a24", "encode_point",
     "encode_point, limbs < 2^58",
     "field_normalise", "base_select",
+    "field_invert_divsteps",
     "scalar_reduce", "scalar_product",
 };
 static_assert(sizeof op_names / sizeof op_names[0] ==
@@ -110,6 +117,7 @@ const char *const check_names[] = {
     "Edwards sum below 2^53",
     "scalar digit in [-16, 16], int32_t throughout",
     "table limb carried, in field_carry's window",
+    "divsteps mask is 0 or -1",
     "high half of a limb fits int32_t",
     "half below 2^29, the narrow product's operand",
     "reduction input limb in [0, 2^42)",
@@ -242,6 +250,18 @@ int main() {
   printf("last carry of the chain: |c| <= %lld (bound 381)\n",
          static_cast<long long>(ed25519_proof.last_carry_widest));
   operand_print(ed25519_proof);
+  const bounds::ledger &divsteps = bounds::divsteps_proven.log;
+  printf("\nfield_invert_divsteps, the inversion of the last two: any operand "
+         "below 2^52, 12 batches of 62 divsteps\n\n");
+  table_print(divsteps);
+  char matrix[40], top[40];
+  power_format(matrix, sizeof matrix, bounds::divsteps_proven.widest.matrix);
+  power_format(top, sizeof top, bounds::divsteps_proven.widest.top);
+  printf("a batch's matrix entries: |u|, |v|, |q|, |r| <= %s; limb 4 of f, g, "
+         "d, e after the last batch: below %s in magnitude\n",
+         matrix, top);
+  printf("last carry of the chain: |c| <= %lld (bound 381)\n",
+         static_cast<long long>(divsteps.last_carry_widest));
   printf("\nthe 32-bit arithmetic (curve25519_halves.h, both products) on any "
          "operands below 2^52:\n\n");
   table_print(halves_proof);
@@ -261,9 +281,10 @@ int main() {
   table_print(verify_proof);
   printf("the chain's ranges closed after %u positions\n", verify_proof.ladder_iterations);
   operand_print(verify_proof);
-  const bounds::ledger *const all[] = {&proof,         &base_proof,          &ed25519_proof,
-                                       &halves_proof,  &scalar_reduce_proof, &scalar_muladd_proof,
-                                       &sign_proof,    &verify_inputs_proof, &verify_proof};
+  const bounds::ledger *const all[] = {&proof,          &base_proof,          &ed25519_proof,
+                                       &divsteps,       &halves_proof,        &scalar_reduce_proof,
+                                       &scalar_muladd_proof, &sign_proof,     &verify_inputs_proof,
+                                       &verify_proof};
   bool failed = false;
   for (const bounds::ledger *log : all) {
     failed = failed || log->failure_count != 0;

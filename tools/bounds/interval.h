@@ -39,6 +39,7 @@ enum class op : uint8_t {
   encode_point_contract,  // encode_point on any limbs below 2^58
   field_normalise,
   base_select,
+  field_invert_divsteps,
   scalar_reduce,  // the reduction modulo L and its carries
   scalar_product, // r + k s before the reduction
   count
@@ -60,6 +61,7 @@ enum class check : uint8_t {
   sum_output,           // Edwards sums of up to four carried values
   digit_range,          // scalar digits in [-16, 16], int32_t throughout
   table_entry,          // table limbs carried, as field_carry leaves them
+  mask_value,           // a mask of the divsteps is 0 or -1
   fits_int32,           // a limb's high half fits int32_t (32-bit arithmetic)
   narrow_operand,       // a half below 2^29, the narrow product's operands
   scalar_input,         // the reduction's limbs in [0, 2^42)

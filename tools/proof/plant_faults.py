@@ -20,6 +20,7 @@ import tempfile
 
 FIELD = "src/multiplication/karatsuba/curve25519_field.h"
 EDWARDS = "src/multiplication/karatsuba/curve25519_edwards.h"
+DIVSTEPS = "src/multiplication/karatsuba/curve25519_divsteps.h"
 TABLE = "src/multiplication/karatsuba/curve25519_base_table.inc"
 HALVES = "src/multiplication/karatsuba/curve25519_halves.h"
 SCALAR = "src/multiplication/karatsuba/curve25519_scalar.h"
@@ -93,14 +94,18 @@ FAULTS = [
      "0x133d2e0c21a34,", "0x133d2e0c21a35,"),
     ("table: a 2dxy limb in row 20 off by one", TABLE,
      "0x3e761555f0f15,", "0x3e761555f0f16,"),
-    # The two below keep every value and break only a range: the value
-    # proofs pass them, the no-overflow proof must not.
+    # The three below keep every value and break only a range: the
+    # no-overflow proof must reject them (the value proofs reject those whose
+    # overflow their own evaluation meets).
     ("mul_a24 multiplies in 64 bits (overflows)", FIELD,
      "h[i] = A::mul(src[i], limb<A>(a24));",
      "h[i] = A::widen(src[i] * limb<A>(a24));"),
     ("ladder step adds x_2 into A and takes it out", FIELD,
      "  f.add(A, x_2, z_2);\n",
      "  f.add(A, x_2, z_2);\n  f.add(A, A, x_2);\n  f.sub(A, A, x_2);\n"),
+    ("divsteps: g + f - f for g in a step (beyond 2^63)", DIVSTEPS,
+     "const limb<D> sum = D::add_negated(g, swap, D::keep(odd, f));",
+     "const limb<D> sum = D::add_negated(g + f, swap, D::keep(odd, f)) - f;"),
     ("Ed25519 decoding: v = d y^2 - 1", EDWARDS,
      "f.add(r.v, r.v, one);", "f.sub(r.v, r.v, one);"),
     ("candidate root: the chain called on v^7 alone", EDWARDS,
@@ -115,6 +120,46 @@ FAULTS = [
      "f.add(num, one, y);",
      "f.add(num, one, y);\n  f.add(num, num, y);\n  f.add(num, num, y);\n"
      "  f.sub(num, num, y);\n  f.sub(num, num, y);"),
+    ("divsteps: 11 batches, fewer steps than the theorem's bound", DIVSTEPS,
+     "constexpr int32_t divsteps_batches = 12;",
+     "constexpr int32_t divsteps_batches = 11;"),
+    ("divsteps: 63 steps from 62 known bits", DIVSTEPS,
+     "for (int32_t i = 0; i < divsteps_limb_bits; i++) {",
+     "for (int32_t i = 0; i <= divsteps_limb_bits; i++) {"),
+    ("divsteps: f replaced when g is odd, not when it swaps", DIVSTEPS,
+     "f = D::select_from_sum(swap, f, g, sum);",
+     "f = D::select_from_sum(odd, f, g, sum);"),
+    ("divsteps: the second row updated by itself, not the first", DIVSTEPS,
+     "D::add_negated(qr, swap, D::keep(odd, uv));",
+     "D::add_negated(qr, swap, D::keep(odd, qr));"),
+    ("divsteps: the matrix's first row not doubled", DIVSTEPS,
+     "  uv = uv + uv;\n", ""),
+    ("divsteps: a masked value that ignores its mask", DIVSTEPS,
+     "return x & mask;", "return x;"),
+    ("divsteps: a select from the sum that ignores its mask", DIVSTEPS,
+     "return a + (s & mask);", "return a + s;"),
+    ("divsteps: the next parity from bit 0 of g + f'", DIVSTEPS,
+     "odd = D::bit_mask(sum, 1);", "odd = D::bit_mask(sum, 0);"),
+    ("divsteps: a negation without its increment", DIVSTEPS,
+     "return (a - mask) + (x ^ mask);", "return a + (x ^ mask);"),
+    ("divsteps: k p with 20 k for 19 k", DIVSTEPS,
+     "c - D::scale(k_wide, fold_factor)", "c - D::scale(k_wide, 20)"),
+    ("divsteps: k 2^255 added at 2^254", DIVSTEPS,
+     "D::scale(k_wide, int32_t{1} << divsteps_top_bits)",
+     "D::scale(k_wide, int32_t{1} << (divsteps_top_bits - 1))"),
+    ("divsteps: the operand's quotient by p dropped", DIVSTEPS,
+     "c[0] = src[0] + D::times(q, fold_factor);", "c[0] = src[0];"),
+    ("divsteps: radix-2^62 limb 1 from the wrong bits", DIVSTEPS,
+     "g[1] = (c[1] >> 11) +", "g[1] = (c[1] >> 12) +"),
+    ("divsteps: the sign of f ignored", DIVSTEPS,
+     "const limb<D> negative = f_top >> 63;",
+     "const limb<D> negative = limb<D>(0) * f_top;"),
+    ("divsteps: bits above 2^255 folded by 38", DIVSTEPS,
+     "c[0] = c[0] + D::times(d[4] >> divsteps_top_bits, fold_factor);",
+     "c[0] = c[0] + D::times(d[4] >> divsteps_top_bits, 2 * fold_factor);"),
+    ("divsteps: an update's limb left unmasked", DIVSTEPS,
+     "    dst[i - 1] = D::low(c) & limb<D>(divsteps_limb_mask);\n    c = D::shift(c, divsteps_limb_bits);\n  }\n  dst[4] = D::low(c);",
+     "    dst[i - 1] = D::low(c);\n    c = D::shift(c, divsteps_limb_bits);\n  }\n  dst[4] = D::low(c);"),
     ("32-bit arithmetic split at 30 bits: its low sums overflow", HALVES,
      "constexpr int32_t halves_bits = 26;", "constexpr int32_t halves_bits = 30;"),
     ("subtraction adds its last limb", FIELD,

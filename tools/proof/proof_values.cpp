@@ -9,6 +9,7 @@
 // addition law (GF(p) domain). Running the program prints what was proved.
 
 #include "bit_domain.h"
+#include "divsteps_proofs.h"
 #include "ed25519_proofs.h"
 #include "edwards_proofs.h"
 #include "exponent_domain.h"
@@ -18,6 +19,8 @@
 #include "signature_proofs.h"
 
 #include <stdio.h>
+
+#include <utility>
 
 namespace {
 
@@ -35,6 +38,17 @@ static_assert(root.squarings == 251 && root.multiplications == 11,
 
 static_assert(proof::cswap_selects(),
               "the masked swap does not select s ? b : a bit for bit");
+
+// One static assertion per case: each is one evaluation, within the
+// compilers' default limits.
+template <uint32_t first>
+constexpr bool divsteps_checked = proof::divsteps_invert_cases(first, 1);
+template <uint32_t... i>
+constexpr bool divsteps_all(std::integer_sequence<uint32_t, i...>) {
+  return (divsteps_checked<i> && ...);
+}
+static_assert(divsteps_all(std::make_integer_sequence<uint32_t, proof::divsteps_case_count>()),
+              "field_invert_divsteps does not invert a case of its table");
 
 using proof::alias;
 using proof::unary;
@@ -138,6 +152,12 @@ int main() {
          "sqrt(-1); edwards_negate: -x; edwards_from_affine: (x : y : 1 : xy) "
          "and (y + x, y - x, 2dxy); edwards_affine_to_u: u (1 - y) = 1 + y "
          "(GF(p) domain)\n");
+  printf("field_invert_divsteps: on %u operands (0, 1, -1, 2, 19, p, 2p, -p, "
+         "p - 1, 2^255 - 1, the extremes of the operand range, others), the "
+         "result times the operand is 1 in GF(p), 0 for the multiples of p, "
+         "its limbs a carry chain's, the same in place (machine integers, "
+         "evaluated by the compiler)\n",
+         proof::divsteps_case_count);
   printf("edwards_to_cached and edwards_add_cached: X/Z, Y/Z the addition law of the "
          "point and the cached point, T Z = X Y, with either Z a variable; "
          "edwards_affine_two: the inversion of Z_p Z_q, and x_p = X_p Z_q w, y_p, x_q, y_q "

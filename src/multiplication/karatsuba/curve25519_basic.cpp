@@ -20,6 +20,7 @@
 
 #include "curve25519_basic.h"
 #include "curve25519_compiler.h"
+#include "curve25519_divsteps.h"
 #include "curve25519_edwards.h"
 #include "curve25519_field.h"
 #include "curve25519_halves.h"
@@ -323,13 +324,65 @@ struct inlined_ops {
 };
 }  // namespace
 
-// z^(p - 2): the chain of curve25519_field.h, zero mapping to zero.
-static void field_invert(field_t dst, const field_t src) {
+// z^(p - 2): the chain of curve25519_field.h, zero mapping to zero. A call
+// of its own, as it was when the fixed base called it too: the ladder, now
+// its one caller (on most targets), would otherwise take it in, which
+// costs Cortex-M4's X25519 2% more instructions at -Os.
+X25519_NOINLINE static void field_invert(field_t dst, const field_t src) {
   calling_ops f;
   generic::invert_state<calling_ops> s;
   generic::field_invert(f, dst, src, s);
   // Every intermediate power is as secret as z itself.
   secret_wipe(s);
+}
+
+// 1 / z by divsteps (curve25519_divsteps.h): the value of field_invert in
+// limbs of their own, for the paths outside the ladder, where only the
+// value counts (each multiplies the inverse and encodes the product).
+//
+// A row of the divsteps' matrix in two lanes of one SSE2 register on x86
+// (the vector extension of GCC and Clang): its operations then run beside
+// those of f and g rather than among them: 17% less time with GCC 12 and
+// 12% with Clang 14 on x86-64 than with the rows in limbs. Elsewhere
+// two limbs: where SSE2 is missing, a vector would be passed in memory,
+// against the target's ABI (GCC warns of it), and the other vector units
+// are unmeasured here (under qemu NEON is emulated at a cost that says
+// nothing of the hardware).
+#if defined(X25519_VECTOR_EXTENSION) && defined(__SSE2__)
+typedef int64_t divsteps_lanes __attribute__((vector_size(16)));
+#else
+typedef generic::divsteps_pair<int64_t> divsteps_lanes;
+#endif
+[[maybe_unused]] X25519_NOINLINE static void field_invert_divsteps(
+    field_t dst, const field_t src) {
+  typedef generic::divsteps_ops<machine, divsteps_lanes> ops;
+  generic::divsteps_state<ops> s;
+  generic::field_invert_divsteps<ops>(dst, src, s);
+  secret_wipe(s);
+}
+
+// Divsteps on every target but those that form their products without
+// long multiplications (X25519_NARROW_MULTIPLY: Cortex-M0, which has
+// none, and Cortex-M3, whose take a time that depends on their operands):
+// divsteps' 64 x 64-bit products would need them, so the chain, whose
+// products are narrow there, inverts on those too. Nor in the build
+// without the fixed-base table (X25519_LADDER_BASE), which saves flash:
+// there only the Ed25519 conversion would invert by divsteps, for 4.8 KB
+// more code on Cortex-M4.
+#if (defined(X25519_NARROW_MULTIPLY) && X25519_NARROW_MULTIPLY) || \
+    defined(X25519_LADDER_BASE)
+constexpr bool invert_by_divsteps = false;
+#else
+constexpr bool invert_by_divsteps = true;
+#endif
+
+// The inversion of the paths outside the ladder.
+X25519_INLINE void field_invert_outside_ladder(field_t dst, const field_t src) {
+  if constexpr (invert_by_divsteps) {
+    field_invert_divsteps(dst, src);
+  } else {
+    field_invert(dst, src);
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -554,9 +607,10 @@ struct field_ops {
   X25519_INLINE void carry(field_t dst, const field_t a) {
     field_normalise(dst, a);
   }
-  // Not inlined into the flattened conversion: the chain stays one call.
+  // Not inlined into the flattened conversion: the inversion stays one
+  // call.
   X25519_NOINLINE static void invert(field_t dst, const field_t a) {
-    field_invert(dst, a);
+    field_invert_outside_ladder(dst, a);
   }
   static void select(edwards_entry<field_ops> &t, uint32_t row, int32_t e);
 };

@@ -21,11 +21,13 @@
 // [k]B = 32 (sum over odd i) + (sum over even i), each sum 26 additions of
 // an entry selected from its row. Per public key: 51 additions (the first
 // odd digit's entry is converted, not added), 5 doublings and one
-// inversion; 384 multiplications and 274 squarings in all, against 1286 and
-// 1274 for the ladder, and 832 entries scanned. Radix 16 would need 465
-// multiplications and 512 entries, radix 64 324 multiplications but 1376
-// entries of an 88 KiB table: radix 32 costs the fewest instructions (5%
-// fewer than radix 16, 2% fewer than radix 64).
+// inversion; 373 multiplications and 20 squarings besides the inversion
+// (divsteps, curve25519_divsteps.h), and 832 entries scanned. With the
+// ladder's inversion chain instead, 384 multiplications and 274 squarings in
+// all, against 1286 and 1274 for the ladder; counted that way, radix 16
+// would need 465 multiplications and 512 entries, radix 64 324
+// multiplications but 1376 entries of an 88 KiB table: radix 32 costs the
+// fewest instructions (5% fewer than radix 16, 2% fewer than radix 64).
 //
 // F provides, each writing through its first argument and accepting it
 // equal to an operand:
