@@ -30,6 +30,16 @@ extern "C" int native_crypto_scalarmult(uint8_t dst[32], const uint8_t n[32],
                                         const uint8_t P[32]);
 #endif
 
+// The Ed25519 rows (signature_rows.cpp): the check that this library,
+// libsodium and OpenSSL make the same keys and signatures and verify each
+// other's, on `cases` signatures of 64-byte messages (it stops the program
+// otherwise); the rows of one round, signing and verifying, each kind
+// rotating among its three implementations; and the counting mode for
+// callgrind, which returns false for a name it does not know.
+void check_signatures(uint32_t cases);
+void register_signature_rows(uint32_t round);
+bool count_signature(const char *which, uint32_t calls);
+
 // Seconds each row runs for in a round. Short rows keep the two sides of a
 // pair close in time, so that a change of load on a shared machine between
 // them moves their ratio less; more rounds make up for the shorter rows.

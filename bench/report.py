@@ -35,6 +35,15 @@ PUBLIC_KEY_ROWS = [
     ("public_key_openssl", "public key: OpenSSL"),
     ("public_key_keypair", "key pair: this library (random source and public key)"),
 ]
+# Ed25519: signing a 64-byte message and verifying its signature.
+SIGNATURE_ROWS = [
+    ("sign_this_library", "sign: this library"),
+    ("sign_libsodium", "sign: libsodium"),
+    ("sign_openssl", "sign: OpenSSL"),
+    ("verify_this_library", "verify: this library"),
+    ("verify_libsodium", "verify: libsodium"),
+    ("verify_openssl", "verify: OpenSSL"),
+]
 FIELD_ROWS = ["field_mul_karatsuba", "field_mul_schoolbook", "field_square",
               "field_mul_a24", "field_invert", "field_invert_divsteps",
               "ladder_step", "stack_scrub"]
@@ -52,6 +61,10 @@ RATIOS = [
     ("public_key_this_library", "public_key_openssl"),
     ("x25519_checked", "x25519_this_library"),
     ("public_key_keypair", "public_key_this_library"),
+    ("sign_this_library", "sign_libsodium"),
+    ("sign_this_library", "sign_openssl"),
+    ("verify_this_library", "verify_libsodium"),
+    ("verify_this_library", "verify_openssl"),
 ]
 TO_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 
@@ -109,7 +122,7 @@ def report(context, rows):
     out.append("")
     out.append("| Row | median time per op | min – max | median cycles per op (TSC) |")
     out.append("|---|---|---|---|")
-    names = [(k, label) for k, label in X25519_ROWS + PUBLIC_KEY_ROWS
+    names = [(k, label) for k, label in X25519_ROWS + PUBLIC_KEY_ROWS + SIGNATURE_ROWS
              if k in rows]
     names += [(k, k) for k in FIELD_ROWS if k in rows]
     for key, label in names:
@@ -138,10 +151,12 @@ def report(context, rows):
 
 def chart_data(rows):
     """One line a row: label, median, fastest and slowest round in µs, the
-    kind of row (0 for X25519, 1 for a public key), which chart.gp colours,
-    and the number of rounds."""
+    kind of row (0 for X25519, 1 for a public key, 2 for an Ed25519
+    signature or verification), which chart.gp colours, and the number of
+    rounds."""
     lines = ["# label median_us min_us max_us kind rounds"]
-    kinds = [(row, 0) for row in X25519_ROWS] + [(row, 1) for row in PUBLIC_KEY_ROWS]
+    kinds = ([(row, 0) for row in X25519_ROWS] + [(row, 1) for row in PUBLIC_KEY_ROWS] +
+             [(row, 2) for row in SIGNATURE_ROWS])
     for (key, label), kind in kinds:
         if key not in rows:
             continue

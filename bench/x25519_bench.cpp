@@ -2,8 +2,10 @@
 // Benchmark of one X25519 for this library, OpenSSL's libcrypto and
 // libsodium, side by side in one process; of one public key, X25519(k, 9),
 // for this library's crypto_scalarmult_base and its ladder, libsodium's
-// crypto_scalarmult_base and OpenSSL's raw private key to public key; plus
-// the library's internal operations (field_rows.cpp).
+// crypto_scalarmult_base and OpenSSL's raw private key to public key; of
+// an Ed25519 signature and its verification for the three
+// (signature_rows.cpp); plus the library's internal operations
+// (field_rows.cpp).
 //
 // Before anything is timed, all implementations must give identical outputs
 // on the RFC 7748 section 5.2 vectors and on random inputs, every row must
@@ -18,8 +20,8 @@
 //
 // --count=N IMPL only makes N calls of one implementation (this_library,
 // openssl, libsodium, this_library_native; public_key_this_library,
-// public_key_ladder, public_key_libsodium, public_key_openssl), for counting
-// instructions.
+// public_key_ladder, public_key_libsodium, public_key_openssl; sign_ and
+// verify_this_library, _libsodium, _openssl), for counting instructions.
 //
 // libsodium is loaded with dlopen(RTLD_LOCAL) and its function found with
 // dlsym, never through the global symbol scope: libsodium also exports a
@@ -600,10 +602,13 @@ int main(int argc, char **argv) {
 
   load_sodium();
   if (count_which != nullptr) {
-    count_implementation(count_which, count);
+    if (!count_signature(count_which, count)) {
+      count_implementation(count_which, count);
+    }
     return 0;
   }
   check_outputs(check_only ? 300 : 500);
+  check_signatures(check_only ? 100 : 300);
   if (check_only) {
     return 0;
   }
@@ -620,6 +625,7 @@ int main(int argc, char **argv) {
   for (uint32_t r = 0; r < rounds; r++) {
     register_x25519_rows(r);
     register_public_key_rows(r);
+    register_signature_rows(r);
     register_field_rows(r);
   }
   benchmark::RunSpecifiedBenchmarks();

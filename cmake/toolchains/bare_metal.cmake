@@ -74,10 +74,12 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${x25519_qemu} -M ${x25519_board} -nographic -
 
 # The embedded profile, the defaults of every bare-metal build: -Os; a
 # stack scrub of 3 KiB, which covers the deepest entry point on each of
-# these cores with a sixth or more to spare (the residue check on the board fails
-# wherever it does not; docs/microcontrollers.md gives the depths); and no
+# these cores with an eighth or more to spare (the residue check on the board fails
+# wherever it does not; docs/microcontrollers.md gives the depths), Ed25519
+# verification aside, whose data are all public; and no
 # key pair, tool or install rules, which need an operating system. The
-# fixed-base table stays: X25519_LADDER_BASE=ON leaves it out.
+# fixed-base table stays: X25519_LADDER_BASE=ON leaves it out (of programs
+# that make or check no Ed25519 signature).
 set(CMAKE_BUILD_TYPE MinSizeRel CACHE STRING "Build type")
 set(X25519_STACK_SCRUB 3072 CACHE STRING "Bytes of stack each entry point clears")
 set(X25519_KEYPAIR OFF CACHE BOOL "No random source on a board")

@@ -16,6 +16,10 @@ struct sodium_reference {
   int (*sign_keypair)(uint8_t *, uint8_t *);
   int (*pk_to_curve25519)(uint8_t *, const uint8_t *);
   int (*sk_to_curve25519)(uint8_t *, const uint8_t *);
+  int (*sign_seed_keypair)(uint8_t *, uint8_t *, const uint8_t *);
+  int (*sign_detached)(uint8_t *, unsigned long long *, const uint8_t *, unsigned long long,
+                       const uint8_t *);
+  int (*verify_detached)(const uint8_t *, const uint8_t *, unsigned long long, const uint8_t *);
   const char *version;
 };
 
@@ -47,6 +51,11 @@ inline sodium_reference sodium_load(const char *path) {
       find("crypto_sign_ed25519_pk_to_curve25519"));
   s.sk_to_curve25519 = reinterpret_cast<decltype(s.sk_to_curve25519)>(
       find("crypto_sign_ed25519_sk_to_curve25519"));
+  s.sign_seed_keypair = reinterpret_cast<decltype(s.sign_seed_keypair)>(
+      find("crypto_sign_seed_keypair"));
+  s.sign_detached = reinterpret_cast<decltype(s.sign_detached)>(find("crypto_sign_detached"));
+  s.verify_detached =
+      reinterpret_cast<decltype(s.verify_detached)>(find("crypto_sign_verify_detached"));
   s.version = reinterpret_cast<const char *(*)()>(find("sodium_version_string"))();
   return s;
 }

@@ -2,7 +2,8 @@
 // The library's SHA-512 (a private header) against the FIPS 180-4 examples
 // and against OpenSSL's SHA-512 as a black box, on seeded random messages
 // of every length from 0 to 300 bytes: one block, the boundary at 111 and
-// 112 bytes where the padding takes a second block, two and three blocks.
+// 112 bytes where the padding takes a second block, two and three blocks;
+// and the same hash over input given in pieces.
 #include "curve25519_sha512.h"
 #include "hex.h"
 
@@ -80,12 +81,54 @@ void test_sha512_against_openssl(void **) {
   printf("SHA-512 against OpenSSL: %zu messages of 0 to 300 bytes, all equal\n", compared);
 }
 
+// The hash of input given in pieces, as signing gives it (a prefix of 32
+// or 64 bytes, then the message), equals the hash of the whole: every
+// split of OpenSSL's messages of 0 to 300 bytes at the block's edges and
+// around them, and in three pieces.
+void test_sha512_in_pieces(void **) {
+  std::mt19937_64 generator(0x5a513);
+  const size_t cuts[] = {0, 1, 31, 32, 63, 64, 111, 112, 127, 128, 129, 255, 256};
+  size_t compared = 0;
+  for (size_t size = 0; size <= 300; size++) {
+    std::vector<uint8_t> message(size + 1);
+    for (uint8_t &b : message) b = static_cast<uint8_t>(generator());
+    uint8_t whole[64];
+    openssl_sha512(whole, message.data(), size);
+    for (size_t first : cuts) {
+      for (size_t second : cuts) {
+        if (first > size || first + second > size) continue;
+        sha512_state s;
+        sha512_start(s);
+        sha512_add(s, message.data(), first);
+        sha512_add(s, message.data() + first, second);
+        sha512_add(s, message.data() + first + second, size - first - second);
+        uint8_t pieces[64];
+        sha512_finish(s, pieces);
+        if (memcmp(pieces, whole, 64) != 0) {
+          fail_msg("length %zu cut at %zu and %zu", size, first, first + second);
+        }
+        compared++;
+      }
+    }
+  }
+  // Nothing added at all, and a null pointer with no bytes.
+  sha512_state s;
+  sha512_start(s);
+  sha512_add(s, nullptr, 0);
+  uint8_t empty[64];
+  sha512_finish(s, empty);
+  assert_string_equal(to_hex(empty, 64).c_str(), examples[2].digest);
+  printf("SHA-512 in pieces: %zu splits of messages of 0 to 300 bytes, all equal to OpenSSL's\n",
+         compared);
+}
+
 }  // namespace
 
 int main() {
   const struct CMUnitTest tests[] = {
       cmocka_unit_test(test_sha512_examples),
       cmocka_unit_test(test_sha512_against_openssl),
+      cmocka_unit_test(test_sha512_in_pieces),
   };
   return cmocka_run_group_tests_name("sha512", tests, nullptr, nullptr);
 }

@@ -6,8 +6,10 @@
 // or of the output may remain, and the scrub must reach at least as deep
 // as the work did. The figures it prints (how deep each work reaches,
 // and how deep the scrub clears) are the stack figures of
-// docs/microcontrollers.md. It includes the library source, as the host's
-// probe (tests/residue/) does, to run the work and the scrub on their own.
+// docs/microcontrollers.md. Ed25519 verification, whose data are all
+// public, has its depth printed alone. It includes the library source, as
+// the host's probe (tests/residue/) does, to run the work and the scrub on
+// their own.
 
 #include "../../src/multiplication/karatsuba/curve25519_basic.cpp"
 
@@ -29,7 +31,7 @@ uint8_t first_run[window];
 typedef void (*entry_call)(uint8_t *dst, const uint8_t *n);
 
 uint8_t u_point[32];
-uint8_t output[32];
+uint8_t output[64];  // a signature's 64 bytes; 32 for the others
 uint8_t input[32];
 
 // The stretch of stack below the caller's frame: from top down to the
@@ -106,6 +108,32 @@ void work_secret_from_ed25519(uint8_t *dst, const uint8_t *n) {
 void work_public_from_ed25519(uint8_t *dst, const uint8_t *n) {
   ed25519_public_work(dst, n);
 }
+// Ed25519: the public key and the signature of a fixed message by each
+// run's seed, and the verification of a signature made before the run
+// (whose depth alone is printed).
+const uint8_t message[] = "the message that each run signs with its own seed";
+constexpr size_t message_size = sizeof message - 1;
+uint8_t verify_signature[64];
+uint8_t verify_key[32];
+
+void call_ed25519_public_key(uint8_t *dst, const uint8_t *n) {
+  curve25519_basic_ed25519_public_key(dst, n);
+}
+void call_ed25519_sign(uint8_t *dst, const uint8_t *n) {
+  curve25519_basic_ed25519_sign(dst, message, message_size, n);
+}
+void call_ed25519_verify(uint8_t *dst, const uint8_t *) {
+  dst[0] = static_cast<uint8_t>(
+      curve25519_basic_ed25519_verify(verify_signature, message, message_size, verify_key));
+}
+void work_ed25519_public_key(uint8_t *dst, const uint8_t *n) { ed25519_key_work(dst, n); }
+void work_ed25519_sign(uint8_t *dst, const uint8_t *n) {
+  ed25519_sign_work(dst, message, message_size, n);
+}
+void work_ed25519_verify(uint8_t *dst, const uint8_t *) {
+  dst[0] = static_cast<uint8_t>(
+      ed25519_verify_work(verify_signature, message, message_size, verify_key));
+}
 void call_scrub(uint8_t *, const uint8_t *) { stack_scrub(); }
 
 void scalar_make(uint8_t scalar[32], uint32_t run) {
@@ -128,12 +156,32 @@ const char *const ed25519_public_keys[] = {
 void ed25519_public_make(uint8_t key[32], uint32_t run) {
   rfc7748_bytes(key, ed25519_public_keys[run % 4]);
 }
+// A seed for the run, and the key and signature its verification checks.
+void ed25519_signed_make(uint8_t seed[32], uint32_t run) {
+  scalar_make(seed, run);
+  curve25519_basic_ed25519_public_key(verify_key, seed);
+  curve25519_basic_ed25519_sign(verify_signature, message, message_size, seed);
+}
 
 void secret_clamped(uint8_t secret[32], const uint8_t *n) { decode_scalar(secret, n); }
 void secret_digest_half(uint8_t secret[32], const uint8_t *seed) {
   uint8_t digest[64];
   sha512_digest(digest, seed, 32);
   memcpy(secret, digest + 32, 32);
+}
+// The secret scalar of a seed's expansion, and the nonce of its signature
+// of the message.
+void secret_ed25519_scalar(uint8_t secret[32], const uint8_t *seed) {
+  ed25519_expanded e;
+  ed25519_expand(e, seed);
+  memcpy(secret, e.digest, 32);
+}
+void secret_ed25519_nonce(uint8_t secret[32], const uint8_t *seed) {
+  ed25519_expanded e;
+  uint8_t digest[64];
+  ed25519_expand(e, seed);
+  ed25519_hash(digest, e.digest + 32, 32, message, message_size);
+  scalar_from_digest(secret, digest);
 }
 
 struct entry_point {
@@ -142,22 +190,38 @@ struct entry_point {
   entry_call work;
   void (*make)(uint8_t[32], uint32_t);
   void (*secret)(uint8_t[32], const uint8_t *);
+  // Public data only, in and out: the depth is printed and nothing is
+  // checked. Verification is one: about 6.5 KB deep, beyond the 3 KiB
+  // scrub, with no secret to leave behind.
+  bool public_only;
 };
 
 const entry_point entry_points[] = {
-    {"curve25519", call_curve25519, work_x25519, scalar_make, secret_clamped},
-    {"crypto_scalarmult", call_crypto_scalarmult, work_x25519, scalar_make, secret_clamped},
-    {"crypto_scalarmult_base", call_base, work_base, scalar_make, secret_clamped},
+    {"curve25519", call_curve25519, work_x25519, scalar_make, secret_clamped, false},
+    {"crypto_scalarmult", call_crypto_scalarmult, work_x25519, scalar_make, secret_clamped, false},
+    {"crypto_scalarmult_base", call_base, work_base, scalar_make, secret_clamped, false},
     {"curve25519_basic_shared_secret", call_shared_secret, work_shared_secret, scalar_make,
-     secret_clamped},
+     secret_clamped, false},
     {"curve25519_basic_secret_from_ed25519", call_secret_from_ed25519,
-     work_secret_from_ed25519, scalar_make, secret_digest_half},
+     work_secret_from_ed25519, scalar_make, secret_digest_half, false},
     {"curve25519_basic_public_from_ed25519", call_public_from_ed25519,
-     work_public_from_ed25519, ed25519_public_make, secret_clamped},
+     work_public_from_ed25519, ed25519_public_make, secret_clamped, false},
+    {"curve25519_basic_ed25519_public_key", call_ed25519_public_key, work_ed25519_public_key,
+     scalar_make, secret_ed25519_scalar, false},
+    {"curve25519_basic_ed25519_sign", call_ed25519_sign, work_ed25519_sign, scalar_make,
+     secret_ed25519_nonce, false},
+    {"curve25519_basic_ed25519_verify", call_ed25519_verify, work_ed25519_verify,
+     ed25519_signed_make, secret_clamped, true},
 };
 
 // One entry point: true when it leaves nothing behind.
 bool entry_check(const entry_point &e) {
+  if (e.public_only) {
+    e.make(input, 0);
+    printf("%s: work reaches %u bytes deep; public data only, not checked\n", e.name,
+           static_cast<unsigned>(stack_depth(stack_run(e.work))));
+    return true;
+  }
   uint32_t differing = 0, scalar_fragments = 0, output_fragments = 0;
   size_t depth = 0;
   for (uint32_t r = 0; r < runs; r++) {

@@ -3,8 +3,8 @@
 # The x25519 tool under two preloaded probes:
 #   heap_probe:  after every command, in every key form, on success and on
 #                error, no heap block (freed, or still held at the end)
-#                holds any part of the private key or the shared secret in
-#                any of their forms; a public key, which may stay on the
+#                holds any part of the private key (an Ed25519 seed for
+#                sign) or the shared secret in any of their forms; a public key, which may stay on the
 #                heap, shows that the probe finds what is there;
 #   fault_probe: a kill while a key file is written leaves the directory
 #                as it was, or without O_TMPFILE the final name free and
@@ -36,6 +36,7 @@ printf '%s\n' "$key_hex" >key.hex
 printf -- '-----BEGIN PRIVATE KEY-----\n%s\n-----END PRIVATE KEY-----\n' "$pem_body" >key.pem
 printf '%s xyzzy\n' "$key_base64" >key.garbage
 mkfifo fifo
+printf 'a message to sign\n' >message
 bob_base64=$(hex_to_base64 "$bob_public")
 printf -- '-----BEGIN PUBLIC KEY-----\n%s\n-----END PUBLIC KEY-----\n' \
   "$(hex_to_base64 "302a300506032b656e032100$bob_public")" >bob.pub.pem
@@ -84,6 +85,9 @@ base64 key read as hex|1|key.base64|pubkey --hex
 key with a trailing word|1|key.garbage|shared $bob_base64
 small-order peer|1|key.base64|shared AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=
 genkey --force over a FIFO|1|empty|genkey --out fifo --force
+pubkey --ed25519 of the key as a seed|0|key.base64|pubkey --ed25519
+sign with the key as a seed|0|message|sign --key key.base64
+sign --hex --raw|0|message|sign --hex --raw --key key.hex
 CASES
 [ "$(cat made.key)" = "$(cat key.pem)" ] || fail "genkey under the heap probe did not make the probe's key"
 

@@ -15,7 +15,11 @@
 //   checked_scalar, checked_point: curve25519_basic_shared_secret with the
 //     scalar, or the u-coordinate, secret, its all-zero result included;
 //   ed25519_seed: curve25519_basic_secret_from_ed25519 (SHA-512 and the
-//     clamp) with the seed secret.
+//     clamp) with the seed secret;
+//   ed25519_public: curve25519_basic_ed25519_public_key with the seed secret;
+//   ed25519_sign: curve25519_basic_ed25519_sign with the seed secret, and so
+//     the secret scalar and the nonce derived from it (the message is
+//     public).
 // The output is compared with the expected result once it is public again,
 // so the probe also checks that the build computes X25519 correctly. The key
 // pair's arithmetic is crypto_scalarmult_base's (base); its random bytes
@@ -29,6 +33,8 @@
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
+
+#include <string>
 
 namespace {
 
@@ -79,15 +85,43 @@ const probe_case seed_cases[] = {
      "fc51cd8e6218a1a38da47ed00230f0580816ed13ba3303ac5deb911548908025", nullptr},
 };
 
-enum class secret_input { scalar, point, base, checked_scalar, checked_point, ed25519_seed };
+// RFC 8032 section 7.1, tests 1 to 3 again, with their messages and
+// signatures, for signing.
+struct signing_case {
+  const char *seed;
+  const char *message;
+  const char *signature;
+};
+
+const signing_case signing_cases[] = {
+    {seed_cases[0].scalar, "",
+     "e5564300c360ac729086e2cc806e828a84877f1eb8e5d974d873e065224901555fb8821590a33bacc61e39701cf9b46bd25bf5f0595bbe24655141438e7a100b"},
+    {seed_cases[1].scalar, "72",
+     "92a009a9f0d4cab8720e820b5f642540a2b27b5416503f8fb3762223ebdb69da085ac1e43e15996e458f3613d0f11d8c387b2eaeb4302aeeb00d291612bb0c00"},
+    {seed_cases[2].scalar, "af82",
+     "6291d657deec24024827e69c3abe01a30ce548a284743a445e3680d7db5ac3ac18ff9b538d16f290ae67f760984dc6594a7c15e9716ed28dc027beceea1ec40a"},
+};
+
+enum class secret_input {
+  scalar,
+  point,
+  base,
+  checked_scalar,
+  checked_point,
+  ed25519_seed,
+  ed25519_public,
+  ed25519_sign
+};
 
 bool secret_parse(const char *name, secret_input *secret) {
-  const char *const names[] = {"scalar", "point", "base",
-                               "checked_scalar", "checked_point", "ed25519_seed"};
-  const secret_input inputs[] = {secret_input::scalar, secret_input::point,
-                                 secret_input::base, secret_input::checked_scalar,
-                                 secret_input::checked_point, secret_input::ed25519_seed};
-  for (uint32_t i = 0; i < 6; i++) {
+  const char *const names[] = {"scalar",       "point",          "base",
+                               "checked_scalar", "checked_point", "ed25519_seed",
+                               "ed25519_public", "ed25519_sign"};
+  const secret_input inputs[] = {secret_input::scalar,         secret_input::point,
+                                 secret_input::base,           secret_input::checked_scalar,
+                                 secret_input::checked_point,  secret_input::ed25519_seed,
+                                 secret_input::ed25519_public, secret_input::ed25519_sign};
+  for (uint32_t i = 0; i < sizeof names / sizeof names[0]; i++) {
     if (strcmp(name, names[i]) == 0) {
       *secret = inputs[i];
       return true;
@@ -135,7 +169,9 @@ bool probe_run(const probe_case &c, secret_input secret) {
   byte32_t shared = {0};
   rfc7748_bytes(scalar, c.scalar);
   rfc7748_bytes(point, c.point);
-  if (secret == secret_input::ed25519_seed) {
+  if (secret == secret_input::ed25519_public) {
+    rfc7748_bytes(expected, c.point);
+  } else if (secret == secret_input::ed25519_seed) {
     // The expected public key, from the public Ed25519 key.
     if (curve25519_basic_public_from_ed25519(expected, point) != 0) {
       fprintf(stderr, "the Ed25519 public key %s is refused\n", c.point);
@@ -168,6 +204,9 @@ bool probe_run(const probe_case &c, secret_input secret) {
       crypto_scalarmult_base(shared, converted);
       break;
     }
+    case secret_input::ed25519_public:
+      result = curve25519_basic_ed25519_public_key(shared, scalar);
+      break;
     default:
       curve25519(shared, scalar, point);
   }
@@ -198,6 +237,35 @@ bool probe_run(const probe_case &c, secret_input secret) {
   return true;
 }
 
+// One signature with the seed secret: the signature, public once made,
+// must be RFC 8032's.
+bool signing_run(const signing_case &c) {
+  byte32_t seed;
+  uint8_t message[2], expected[64], signature[64];
+  rfc7748_bytes(seed, c.seed);
+  const size_t size = strlen(c.message) / 2;
+  for (size_t i = 0; i < size; i++) {
+    unsigned byte = 0;
+    sscanf(c.message + 2 * i, "%2x", &byte);
+    message[i] = static_cast<uint8_t>(byte);
+  }
+  rfc7748_bytes(expected, std::string(c.signature).substr(0, 64).c_str());
+  rfc7748_bytes(expected + 32, std::string(c.signature).substr(64).c_str());
+  VALGRIND_MAKE_MEM_UNDEFINED(seed, 32);
+#ifdef X25519_CONSTTIME_CONTROL
+  control_leak(seed);
+#endif
+  int result = curve25519_basic_ed25519_sign(signature, message, size, seed);
+  VALGRIND_MAKE_MEM_DEFINED(signature, sizeof signature);
+  VALGRIND_MAKE_MEM_DEFINED(&result, sizeof result);
+  VALGRIND_MAKE_MEM_DEFINED(seed, 32);
+  if (result != 0 || memcmp(signature, expected, 64) != 0) {
+    fprintf(stderr, "wrong signature for seed %s, or returned %d\n", c.seed, result);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -205,7 +273,8 @@ int main(int argc, char **argv) {
   if (argc != 2 || !secret_parse(argv[1], &secret)) {
     fprintf(stderr,
             "usage: valgrind --error-exitcode=1 %s "
-            "scalar|point|base|checked_scalar|checked_point|ed25519_seed\n",
+            "scalar|point|base|checked_scalar|checked_point|ed25519_seed|"
+            "ed25519_public|ed25519_sign\n",
             argv[0]);
     return 2;
   }
@@ -224,13 +293,20 @@ int main(int argc, char **argv) {
   } else if (secret == secret_input::checked_scalar || secret == secret_input::checked_point) {
     cases = checked_cases;
     count = sizeof checked_cases / sizeof checked_cases[0];
-  } else if (secret == secret_input::ed25519_seed) {
+  } else if (secret == secret_input::ed25519_seed || secret == secret_input::ed25519_public) {
     cases = seed_cases;
     count = sizeof seed_cases / sizeof seed_cases[0];
   }
   uint32_t failures = 0;
-  for (uint32_t i = 0; i < count; i++) {
-    failures += probe_run(cases[i], secret) ? 0 : 1;
+  if (secret == secret_input::ed25519_sign) {
+    count = sizeof signing_cases / sizeof signing_cases[0];
+    for (const signing_case &c : signing_cases) {
+      failures += signing_run(c) ? 0 : 1;
+    }
+  } else {
+    for (uint32_t i = 0; i < count; i++) {
+      failures += probe_run(cases[i], secret) ? 0 : 1;
+    }
   }
   const uint32_t errors = VALGRIND_COUNT_ERRORS;
   printf("%s secret: %u X25519 computations, %u wrong, %u memcheck errors\n",

@@ -11,6 +11,8 @@ void ignore(const curve25519_basic::secret_key &secret, const curve25519_basic::
   curve25519_basic::public_from_ed25519(peer);
 #elif X25519_IGNORED == 3
   curve25519_basic::make_key_pair();
+#elif X25519_IGNORED == 4
+  curve25519_basic::ed25519_verify(curve25519_basic::signature{}, peer, peer);
 #else
   (void)curve25519_basic::shared_secret(secret, peer);
 #endif

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: MIT
 // The C++ header curve25519_basic.hpp, compiled as C++17, C++20 and C++23
 // by GCC and by Clang: its results against the C functions and the
-// RFC 7748 and RFC 8032 vectors, the empty optionals, and the wiping of a
-// secret key when it is moved from and when it is destroyed.
+// RFC 7748 and RFC 8032 vectors (keys, conversions and a signature), the
+// empty optionals, and the wiping of a secret key when it is moved from and
+// when it is destroyed.
 #include "curve25519_basic.hpp"
 
 #include "rfc7748_vectors.h"
 
 #include <cstdio>
+#include <array>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -80,6 +82,32 @@ void test_ed25519() {
   check(!x::public_from_ed25519(identity), "the identity is refused");
 }
 
+// RFC 8032 section 7.1, test 2: the public key, the signature of the
+// one-byte message 0x72, through the pointer and the container forms, and
+// a signature of another message refused.
+void test_ed25519_signature() {
+  const x::secret_key seed(
+      from_hex("4ccd089b28ff96da9db6c346ec114e0f5b8a319f35aba624da8cf6ed4fb8a6fb"));
+  const x::key expected_key =
+      from_hex("3d4017c3e843895a92b70aa74d1b7ebc9c982ccf2ec4968cc0cd55f12af4660c");
+  x::signature expected;
+  rfc7748_bytes(expected.data(),
+                "92a009a9f0d4cab8720e820b5f642540a2b27b5416503f8fb3762223ebdb69da");
+  rfc7748_bytes(expected.data() + 32,
+                "085ac1e43e15996e458f3613d0f11d8c387b2eaeb4302aeeb00d291612bb0c00");
+  const x::key public_key = x::ed25519_public_key(seed);
+  check(public_key == expected_key, "the RFC 8032 public key");
+  const uint8_t message[1] = {0x72};
+  const x::signature sig = x::ed25519_sign(message, 1, seed);
+  check(sig == expected, "the RFC 8032 signature");
+  const std::array<uint8_t, 1> container = {0x72};
+  check(x::ed25519_sign(container, seed) == expected, "the same signature from a container");
+  check(x::ed25519_verify(sig, message, 1, public_key), "the signature verifies");
+  check(x::ed25519_verify(sig, container, public_key), "and through the container form");
+  const std::array<uint8_t, 1> other = {0x73};
+  check(!x::ed25519_verify(sig, other, public_key), "another message is refused");
+}
+
 void test_wiping() {
   const x::key bytes = from_hex(rfc7748_key_pairs[0].private_key);
   x::secret_key a(bytes);
@@ -110,6 +138,7 @@ int main() {
   test_x25519();
   test_key_pair();
   test_ed25519();
+  test_ed25519_signature();
   test_wiping();
   std::printf("C++ header (C++ %ld): %s\n", static_cast<long>(__cplusplus),
               failures == 0 ? "all checks pass" : "FAILED");

@@ -42,7 +42,9 @@ for library in "$shared" "$archive"; do
     fail "$(basename "$library") defines curve25519_basic_keypair"
   fi
   for name in crypto_scalarmult crypto_scalarmult_base curve25519_basic_shared_secret \
-      curve25519_basic_public_from_ed25519 curve25519_basic_secret_from_ed25519; do
+      curve25519_basic_public_from_ed25519 curve25519_basic_secret_from_ed25519 \
+      curve25519_basic_ed25519_public_key curve25519_basic_ed25519_sign \
+      curve25519_basic_ed25519_verify; do
     grep -qx "$name" <<<"$symbols" || fail "$(basename "$library") lacks $name"
   done
 done

@@ -45,7 +45,7 @@ commands=$(awk '/^Commands:/ { inside = 1; next } /^$/ { inside = 0 } inside { p
 [ -n "$commands" ] || fail "found no command in x25519 --help"
 texts=$help
 for command in $commands; do texts+=$'\n'$("$x25519" "$command" --help); done
-options=$(sed -En 's/^  (-[a-z-]+(, -[a-z-]+)*).*/\1/p' <<<"$texts" | tr ',' '\n' | tr -d ' ' | sort -u)
+options=$(sed -En 's/^  (-[a-z0-9-]+(, -[a-z0-9-]+)*).*/\1/p' <<<"$texts" | tr ',' '\n' | tr -d ' ' | sort -u)
 commands_section=$(section "$tool_page" COMMANDS)
 options_section=$(section "$tool_page" OPTIONS)
 for command in $commands; do

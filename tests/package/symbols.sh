@@ -4,7 +4,8 @@
 # entry points: curve25519, crypto_scalarmult, crypto_scalarmult_base and
 # the curve25519_basic_* family. The shared library's dynamic symbol table
 # (nm -D) and the static library's symbol table list nothing else; the
-# SHA-512 of the Ed25519 conversion, in particular, stays internal.
+# SHA-512 of the Ed25519 conversion and signatures, in particular, stays
+# internal.
 # Sanitizers add symbols of their own to the objects (Clang's function
 # sanitizer: weak type descriptions), which the shared library's export map
 # hides but an archive keeps; so an instrumented build checks the shared
@@ -17,7 +18,9 @@
 set -euo pipefail
 libdir=$1 build_kind=$2
 family=(curve25519_basic_keypair curve25519_basic_public_from_ed25519
-        curve25519_basic_secret_from_ed25519 curve25519_basic_shared_secret)
+        curve25519_basic_secret_from_ed25519 curve25519_basic_shared_secret
+        curve25519_basic_ed25519_public_key curve25519_basic_ed25519_sign
+        curve25519_basic_ed25519_verify)
 expected=$(printf '%s T\n' crypto_scalarmult crypto_scalarmult_base curve25519 "${family[@]}" | sort)
 status=0
 

@@ -42,7 +42,13 @@
 // secret is the seed: the fragments sought are its own, the second half of
 // its SHA-512 and the output, the first half clamped) and
 // curve25519_basic_public_from_ed25519 (four valid public keys in place of
-// the scalars).
+// the scalars), curve25519_basic_ed25519_public_key (the secrets sought
+// are the seed, the secret scalar and the prefix of its SHA-512),
+// curve25519_basic_ed25519_sign (the seed secret, the message fixed: the
+// seed, the scalar, the prefix and the nonce are sought) and
+// curve25519_basic_ed25519_verify (public inputs: a valid signature of each
+// run's key, made in a process of its own before the runs, so that the
+// probe itself still has called nothing the library calls).
 
 #if defined(X25519_RESIDUE_SHARED)
 #include "curve25519_basic.h"
@@ -92,7 +98,7 @@ alignas(64) uint8_t private_stack[stack_size];
 // What the runs hand back to the probe, in memory shared with it.
 struct run_result {
   uint8_t snapshot[calls][stack_size];
-  uint8_t output[32];
+  uint8_t output[64];
   uint8_t keypair_secret[32];
   bool done;
 };
@@ -166,6 +172,28 @@ void call_public_from_ed25519(uint8_t *dst, const uint8_t *n, const uint8_t *) {
   curve25519_basic_public_from_ed25519(dst, n);
 }
 
+// The message every signing run signs.
+const uint8_t ed25519_message[] = "the message that each run signs with its own seed";
+constexpr size_t ed25519_message_size = sizeof ed25519_message - 1;
+
+void call_ed25519_public_key(uint8_t *dst, const uint8_t *n, const uint8_t *) {
+  curve25519_basic_ed25519_public_key(dst, n);
+}
+
+void call_ed25519_sign(uint8_t *dst, const uint8_t *n, const uint8_t *) {
+  curve25519_basic_ed25519_sign(dst, ed25519_message, ed25519_message_size, n);
+}
+
+// The key and signature that a verification run checks, outside the
+// private stack, copied in by the run's process before its calls.
+uint8_t verify_signature[64];
+uint8_t verify_key[32];
+
+void call_ed25519_verify(uint8_t *dst, const uint8_t *, const uint8_t *) {
+  dst[0] = static_cast<uint8_t>(curve25519_basic_ed25519_verify(
+      verify_signature, ed25519_message, ed25519_message_size, verify_key));
+}
+
 #if !defined(X25519_RESIDUE_SHARED)
 void call_x25519_work(uint8_t *dst, const uint8_t *n, const uint8_t *u) {
   x25519_work(dst, n, u);
@@ -190,6 +218,19 @@ void call_ed25519_secret_work(uint8_t *dst, const uint8_t *n, const uint8_t *) {
 
 void call_ed25519_public_work(uint8_t *dst, const uint8_t *n, const uint8_t *) {
   ed25519_public_work(dst, n);
+}
+
+void call_ed25519_key_work(uint8_t *dst, const uint8_t *n, const uint8_t *) {
+  ed25519_key_work(dst, n);
+}
+
+void call_ed25519_sign_work(uint8_t *dst, const uint8_t *n, const uint8_t *) {
+  ed25519_sign_work(dst, ed25519_message, ed25519_message_size, n);
+}
+
+void call_ed25519_verify_work(uint8_t *dst, const uint8_t *, const uint8_t *) {
+  dst[0] = static_cast<uint8_t>(
+      ed25519_verify_work(verify_signature, ed25519_message, ed25519_message_size, verify_key));
 }
 
 void call_scrub(uint8_t *, const uint8_t *, const uint8_t *) { stack_scrub(); }
@@ -270,6 +311,72 @@ void secrets_output(secret_set &set, const uint8_t *, const run_result &r) {
   secret_add(set, r.output);
 }
 
+// Verification's inputs are public and its output one bit: nothing to seek.
+void secrets_none(secret_set &, const uint8_t *, const run_result &) {}
+
+// The group order L, little-endian.
+constexpr uint8_t group_order[32] = {
+    0xed, 0xd3, 0xf5, 0x5c, 0x1a, 0x63, 0x12, 0x58, 0xd6, 0x9c, 0xf7,
+    0xa2, 0xde, 0xf9, 0xde, 0x14, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10};
+
+// dst = x mod L of a 64-byte little-endian x, bit by bit from the top
+// (acc = 2 acc + bit, less L when it reaches L): the probe's own reduction,
+// independent of the library's.
+void order_reduce(uint8_t dst[32], const uint8_t x[64]) {
+  uint8_t acc[33] = {};
+  for (int32_t bit = 511; bit >= 0; bit--) {
+    uint32_t carry = (x[bit / 8] >> (bit % 8)) & 1;
+    for (uint32_t i = 0; i < 33; i++) {
+      const uint32_t v = (static_cast<uint32_t>(acc[i]) << 1) | carry;
+      acc[i] = static_cast<uint8_t>(v);
+      carry = v >> 8;
+    }
+    bool at_least = true;
+    for (int32_t i = 32; i >= 0; i--) {
+      const uint8_t l = i < 32 ? group_order[i] : 0;
+      if (acc[i] != l) {
+        at_least = acc[i] > l;
+        break;
+      }
+    }
+    if (at_least) {
+      int32_t borrow = 0;
+      for (uint32_t i = 0; i < 33; i++) {
+        const int32_t v = acc[i] - (i < 32 ? group_order[i] : 0) - borrow;
+        acc[i] = static_cast<uint8_t>(v);
+        borrow = v < 0;
+      }
+    }
+  }
+  memcpy(dst, acc, 32);
+}
+
+// The seed, its secret scalar (the first half of its SHA-512, clamped) and
+// its prefix (the second half).
+void secrets_ed25519_key(secret_set &set, const uint8_t *seed, const run_result &) {
+  uint8_t digest[64];
+  sha512_digest(digest, seed, 32);
+  uint8_t scalar[32];
+  secret_clamped(scalar, digest);
+  secret_add(set, seed);
+  secret_add(set, scalar);
+  secret_add(set, digest + 32);
+}
+
+// Those, and the nonce r = SHA-512(prefix || M) mod L of the run's message.
+void secrets_ed25519_sign(secret_set &set, const uint8_t *seed, const run_result &r) {
+  secrets_ed25519_key(set, seed, r);
+  sha512_state hash;
+  sha512_start(hash);
+  sha512_add(hash, set.secret[2], 32);
+  sha512_add(hash, ed25519_message, ed25519_message_size);
+  uint8_t digest[64], nonce[32];
+  sha512_finish(hash, digest);
+  order_reduce(nonce, digest);
+  secret_add(set, nonce);
+}
+
 // An entry point, the work it runs before its scrub, how each run's input
 // is made, which secrets the stack must not hold, and whether its inputs
 // are secret: where they are public (Ed25519 public keys), a word that
@@ -298,6 +405,12 @@ const entry_point entry_points[] = {
      RESIDUE_WORK(call_ed25519_secret_work), scalar_make, secrets_seed},
     {"curve25519_basic_public_from_ed25519", call_public_from_ed25519,
      RESIDUE_WORK(call_ed25519_public_work), ed25519_public_make, secrets_output, false},
+    {"curve25519_basic_ed25519_public_key", call_ed25519_public_key,
+     RESIDUE_WORK(call_ed25519_key_work), scalar_make, secrets_ed25519_key},
+    {"curve25519_basic_ed25519_sign", call_ed25519_sign, RESIDUE_WORK(call_ed25519_sign_work),
+     scalar_make, secrets_ed25519_sign},
+    {"curve25519_basic_ed25519_verify", call_ed25519_verify,
+     RESIDUE_WORK(call_ed25519_verify_work), scalar_make, secrets_none, false},
 };
 
 const entry_point *entry_find(const char *name) {
@@ -514,19 +627,38 @@ int main(int argc, char **argv) {
   for (uint32_t r = 0; r < runs; r++) {
     entry->input(inputs[r], r);
   }
+  // Verification checks each run's key and a signature by it; both are made
+  // in a process of their own, which leaves the probe's bindings unmade.
+  const bool verifying = entry->fn == call_ed25519_verify;
+  uint8_t keys[runs][32] = {}, signatures[runs][64] = {};
+  for (uint32_t r = 0; verifying && r < runs; r++) {
+    const bool made = process_run(results[r], [&](run_result &result) {
+      curve25519_basic_ed25519_public_key(result.keypair_secret, inputs[r]);
+      curve25519_basic_ed25519_sign(result.output, ed25519_message, ed25519_message_size,
+                                    inputs[r]);
+      return true;
+    });
+    if (!made) {
+      return 2;
+    }
+    bytes_copy(keys[r], results[r].keypair_secret, 32);
+    bytes_copy(signatures[r], results[r].output, 64);
+  }
   // The same buffers in every run, so that the pointers the calls leave on
   // the stack are the same too.
-  static uint8_t input[32], output[32];
+  static uint8_t input[32], output[64];
   for (uint32_t r = 0; r < runs; r++) {
     const bool ran = process_run(results[r], [&](run_result &result) {
       bytes_copy(input, inputs[r], 32);
+      bytes_copy(verify_key, keys[r], 32);
+      bytes_copy(verify_signature, signatures[r], 64);
       for (uint32_t c = 0; c < calls; c++) {
         if (!stack_run({entry->fn, output, input, u, c == call_registers},
                        result.snapshot[c])) {
           return false;
         }
       }
-      bytes_copy(result.output, output, 32);
+      bytes_copy(result.output, output, 64);
       bytes_copy(result.keypair_secret, keypair_secret, 32);
       return true;
     });
@@ -568,6 +700,8 @@ int main(int argc, char **argv) {
       process_run(results[0],
                   [&](run_result &result) {
                     bytes_copy(input, inputs[0], 32);
+                    bytes_copy(verify_key, keys[0], 32);
+                    bytes_copy(verify_signature, signatures[0], 64);
                     return stack_run({entry->work, output, input, u, false},
                                      result.snapshot[0]);
                   }) &&

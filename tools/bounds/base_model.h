@@ -203,9 +203,17 @@ constexpr void edwards_field::select(E &t, uint32_t, const small_int &e) {
 
 // The whole computation of crypto_scalarmult_base on any 32 bytes: the
 // clamped scalar (byte 0 a multiple of 8, byte 31 in [64, 127]), the
-// library's sequence, the encoding.
-constexpr ledger prove_base() {
+// library's sequence, the encoding; and the ranges of the point [k]B
+// before its conversion to u, which Ed25519 signing encodes instead. Those
+// ranges do not depend on the digits: every selection is the table's hull.
+struct base_proof {
   ledger log;
+  edwards_point<edwards_ops> point;
+};
+
+constexpr base_proof prove_base_point() {
+  base_proof result = {};
+  ledger &log = result.log;
   edwards_ops f{{log, base_table_hull}};
   {
     const scope in(log, op::base_select);
@@ -223,10 +231,16 @@ constexpr ledger prove_base() {
   }
   edwards_base_state<edwards_ops> s;
   field_range u;
-  edwards_scalar_mult_base(f, u, scalar, s);
+  edwards_scalar_mult_base_point(f, scalar, s);
+  result.point = s.point;
+  edwards_to_u(f, u, s.point);
   encode_point(log, u, op::encode_point);
-  return log;
+  return result;
 }
+
+constexpr base_proof base_proved = prove_base_point();
+
+constexpr ledger prove_base() { return base_proved.log; }
 
 }  // namespace bounds
 

@@ -18,6 +18,8 @@
 #include "ed25519_model.h"
 #include "halves_arith.h"
 #include "ladder_model.h"
+#include "scalar_model.h"
+#include "signature_model.h"
 
 #include <math.h>
 #include <stddef.h>
@@ -41,6 +43,11 @@ constexpr bounds::ledger halves_proof_narrow_values =
 constexpr bounds::ledger halves_proof = bounds::ledger_merge(
     bounds::ledger_merge(halves_proof_long_window, halves_proof_long_values),
     bounds::ledger_merge(halves_proof_narrow_window, halves_proof_narrow_values));
+constexpr bounds::ledger scalar_reduce_proof = bounds::prove_scalar_reduce();
+constexpr bounds::ledger scalar_muladd_proof = bounds::prove_scalar_muladd();
+constexpr bounds::ledger sign_proof = bounds::prove_ed25519_sign();
+constexpr bounds::ledger verify_proof = bounds::prove_ed25519_verify();
+constexpr const bounds::ledger &verify_inputs_proof = bounds::verify_inputs_proved.log;
 
 #ifndef X25519_BOUNDS_REPORT_ONLY
 // On failure the compiler names the first failed check and its function
@@ -70,6 +77,26 @@ struct bounds_hold {
                                        halves_proof.failures[0].where,
                                        halves_proof.failures[0].what>
     halves_bounds_proven{};
+[[maybe_unused]] constexpr bounds_hold<scalar_reduce_proof.failure_count == 0,
+                                       scalar_reduce_proof.failures[0].where,
+                                       scalar_reduce_proof.failures[0].what>
+    scalar_reduce_bounds_proven{};
+[[maybe_unused]] constexpr bounds_hold<scalar_muladd_proof.failure_count == 0,
+                                       scalar_muladd_proof.failures[0].where,
+                                       scalar_muladd_proof.failures[0].what>
+    scalar_muladd_bounds_proven{};
+[[maybe_unused]] constexpr bounds_hold<sign_proof.failure_count == 0,
+                                       sign_proof.failures[0].where,
+                                       sign_proof.failures[0].what>
+    sign_bounds_proven{};
+[[maybe_unused]] constexpr bounds_hold<verify_inputs_proof.failure_count == 0,
+                                       verify_inputs_proof.failures[0].where,
+                                       verify_inputs_proof.failures[0].what>
+    verify_inputs_bounds_proven{};
+[[maybe_unused]] constexpr bounds_hold<verify_proof.failure_count == 0,
+                                       verify_proof.failures[0].where,
+                                       verify_proof.failures[0].what>
+    verify_bounds_proven{};
 #endif
 
 const char *const op_names[] = {
@@ -81,6 +108,7 @@ const char *const op_names[] = {
     "encode_point, limbs < 2^58",
     "field_normalise", "base_select",
     "field_invert_divsteps",
+    "scalar_reduce", "scalar_product",
 };
 static_assert(sizeof op_names / sizeof op_names[0] ==
               static_cast<uint32_t>(bounds::op::count));
@@ -104,6 +132,9 @@ const char *const check_names[] = {
     "32-bit intermediate fits int32_t",
     "half below 2^29, the narrow product's operand",
     "32-bit unsigned part widened without having wrapped",
+    "reduction input limb in [0, 2^42)",
+    "value before the correction in [-delta, L)",
+    "scalar result's limb 0 to 5 in [0, 2^42)",
 };
 static_assert(sizeof check_names / sizeof check_names[0] ==
               static_cast<uint32_t>(bounds::check::count));
@@ -246,14 +277,34 @@ int main() {
   printf("\nthe 32-bit arithmetic (curve25519_halves.h, both products) on any "
          "operands below 2^52:\n\n");
   table_print(halves_proof);
-  if (proof.failure_count != 0 || base_proof.failure_count != 0 ||
-      ed25519_proof.failure_count != 0 || divsteps.failure_count != 0 ||
-      halves_proof.failure_count != 0) {
-    failures_print(proof);
-    failures_print(base_proof);
-    failures_print(ed25519_proof);
-    failures_print(divsteps);
-    failures_print(halves_proof);
+  printf("\nthe reduction modulo L of any 13 limbs of [0, 2^42), and r + k s for any "
+         "32-byte r, k, s\n\n");
+  table_print(scalar_reduce_proof);
+  table_print(scalar_muladd_proof);
+  printf("before the correction the value lies in [-delta, L); the result's limbs 0 to 5 "
+         "lie in [0, 2^42)\n");
+  printf("\ncurve25519_basic_ed25519_public_key and _sign: [k]B for any 32-byte k, "
+         "the affine pair, the encodings\n\n");
+  table_print(sign_proof);
+  operand_print(sign_proof);
+  printf("\ncurve25519_basic_ed25519_verify: decoding, the tables, the chain, the "
+         "factor 8\n\n");
+  table_print(verify_inputs_proof);
+  table_print(verify_proof);
+  printf("the chain's ranges closed after %u positions\n", verify_proof.ladder_iterations);
+  operand_print(verify_proof);
+  const bounds::ledger *const all[] = {&proof,          &base_proof,          &ed25519_proof,
+                                       &divsteps,       &halves_proof,        &scalar_reduce_proof,
+                                       &scalar_muladd_proof, &sign_proof,     &verify_inputs_proof,
+                                       &verify_proof};
+  bool failed = false;
+  for (const bounds::ledger *log : all) {
+    failed = failed || log->failure_count != 0;
+  }
+  if (failed) {
+    for (const bounds::ledger *log : all) {
+      failures_print(*log);
+    }
     return 1;
   }
   printf("\nno intermediate overflows and every limb range holds\n");

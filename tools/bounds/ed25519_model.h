@@ -97,16 +97,11 @@ constexpr ed25519_point ed25519_order_invariant(
   return s;
 }
 
-// The whole arithmetic of the conversion of any 32-byte Ed25519 public key:
-// y as decode_edwards_y unpacks it (limbs in [0, 2^51)), the candidate
-// root and the comparisons of v x^2 with u and -u, x rotated by sqrt(-1)
-// or not, negated or not, the point and its entry, the order check, and
-// u = (1 + y) / (1 - y).
-constexpr ledger prove_ed25519() {
-  ledger log;
-  ed25519_ops f{{log, base_table_hull}};
-  order_ops g{{log, base_table_hull}};
-  field_range y = {};
+// The decoding of any 32-byte encoding (decode_edwards): y as
+// decode_edwards_y unpacks it (limbs in [0, 2^51)), the candidate root and
+// the comparisons of v x^2 with u and -u, x rotated by sqrt(-1) or not,
+// carried for the tests of zero and parity, negated or not.
+constexpr void ed25519_decode_model(ed25519_ops &f, field_range &x, field_range &y) {
   for (range &limb : y.limb) {
     limb = {0, pow2(51) - 1};
   }
@@ -117,13 +112,23 @@ constexpr ledger prove_ed25519() {
   ed25519_compare(f, r.check, r.neg_u);
   field_range rotated = r.x;
   edwards_root_rotate(f, rotated, field_exact(field_sqrt_m1));
-  field_range x = field_hull(r.x, rotated);
-  // The library carries x to test it for zero and for its parity.
+  x = field_hull(r.x, rotated);
   field_range carried = {};
   f.carry(carried, x);
   field_range negated = x;
   edwards_negate(f, negated);
   x = field_hull(x, negated);
+}
+
+// The whole arithmetic of the conversion of any 32-byte Ed25519 public key:
+// the decoding, the point and its entry, the order check, and
+// u = (1 + y) / (1 - y).
+constexpr ledger prove_ed25519() {
+  ledger log;
+  ed25519_ops f{{log, base_table_hull}};
+  order_ops g{{log, base_table_hull}};
+  field_range x = {}, y = {};
+  ed25519_decode_model(f, x, y);
 
   ed25519_point p = {};
   edwards_entry<order_ops> q = {};

@@ -40,6 +40,8 @@ enum class op : uint8_t {
   field_normalise,
   base_select,
   field_invert_divsteps,
+  scalar_reduce,  // the reduction modulo L and its carries
+  scalar_product, // r + k s before the reduction
   count
 };
 
@@ -63,6 +65,9 @@ enum class check : uint8_t {
   fits_int32,           // a 32-bit intermediate fits int32_t (32-bit arithmetic)
   narrow_operand,       // a half below 2^29, the narrow product's operands
   fits_uint32,          // a 32-bit unsigned part widened without having wrapped
+  scalar_input,         // the reduction's limbs in [0, 2^42)
+  scalar_value,         // before the correction: a value in [-delta, L)
+  scalar_output,        // limbs 0 to 5 of a result in [0, 2^42)
   count
 };
 

@@ -17,6 +17,7 @@
 #include "exponent_domain.h"
 #include "ladder_proofs.h"
 #include "polynomial_domain.h"
+#include "scalar_proofs.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -124,6 +125,126 @@ bool check_case(const operation &op) {
     }
   }
   return true;
+}
+
+// The blocks of the arithmetic modulo L in the polynomial domain, their
+// polynomials evaluated at random inputs, against the library's limbs:
+// each round's fold, the carry chain both ways, the correction (with
+// inputs of either sign in limb 6) and the product.
+enum class scalar_block { fold, carry_replaced, carry_kept, correct, product };
+
+// The value of the library's scalar accumulator, whichever arithmetic it has.
+[[maybe_unused]] proof::int128_t scalar_value(const wide_t &w) { return native_of(w); }
+[[maybe_unused]] proof::int128_t scalar_value(const halves_wide &w) {
+  return w.high * (proof::int128_t{1} << 52) + w.middle * (proof::int128_t{1} << 26) + w.low;
+}
+
+bool check_scalar_case(scalar_block block, uint32_t round) {
+  context ctx;
+  poly h[generic::scalar_wide_limbs], in[3][generic::scalar_limbs];
+  proof::int128_t value[proof::poly_variables] = {1};
+  scalar_wide mh[generic::scalar_wide_limbs];
+  int64_t mk[3][generic::scalar_limbs];
+  for (uint32_t i = 0; i < generic::scalar_wide_limbs; i++) {
+    // Limb-sized inputs, limb 6 of the correction of either sign.
+    int64_t v = static_cast<int64_t>(rng() & generic::scalar_mask);
+    if (block == scalar_block::correct && i == generic::scalar_fold_at) {
+      v = static_cast<int64_t>(rng() % 3) - 1;
+    }
+    mh[i] = scalar_machine::widen(v);
+    h[i] = proof::poly_variable(ctx);
+    value[h[i].t[0].v] = v;
+  }
+  for (uint32_t k = 0; k < 3; k++) {
+    for (uint32_t i = 0; i < generic::scalar_limbs; i++) {
+      mk[k][i] = static_cast<int64_t>(rng() & generic::scalar_mask);
+      in[k][i] = proof::poly_variable(ctx);
+      value[in[k][i].t[0].v] = mk[k][i];
+    }
+  }
+  int64_t mout[generic::scalar_limbs] = {};
+  poly out[generic::scalar_limbs];
+  const uint32_t top = generic::scalar_rounds[round].top -
+                       generic::scalar_rounds[round].count + 1;
+  switch (block) {
+    case scalar_block::fold:
+      generic::scalar_fold<scalar_machine>(mh, generic::scalar_rounds[round]);
+      generic::scalar_fold<proof::S>(h, generic::scalar_rounds[round]);
+      break;
+    case scalar_block::carry_replaced:
+    case scalar_block::carry_kept: {
+      const generic::scalar_top old = block == scalar_block::carry_kept
+                                          ? generic::scalar_top::kept
+                                          : generic::scalar_top::replaced;
+      generic::scalar_carry<scalar_machine>(mh, top, old);
+      generic::scalar_carry<proof::S>(h, top, old);
+      break;
+    }
+    case scalar_block::correct:
+      generic::scalar_correct<scalar_machine>(mout, mh);
+      generic::scalar_correct<proof::S>(out, h);
+      break;
+    case scalar_block::product:
+      generic::scalar_product<scalar_machine>(mh, mk[0], mk[1], mk[2]);
+      generic::scalar_product<proof::S>(h, in[0], in[1], in[2]);
+      break;
+  }
+  if (ctx.error) {
+    printf("scalar block: the domain overflowed its capacity\n");
+    return false;
+  }
+  proof::carries_evaluate(ctx, value);
+  for (uint32_t i = 0; i < generic::scalar_wide_limbs; i++) {
+    const bool limbs = block == scalar_block::correct;
+    if (limbs && i >= generic::scalar_limbs) {
+      break;
+    }
+    const proof::int128_t machine = limbs ? mout[i] : scalar_value(mh[i]);
+    if (proof::poly_evaluate(limbs ? out[i] : h[i], value) != machine) {
+      printf("scalar block %u (round %u): limb %u differs from the machine's\n",
+             static_cast<uint32_t>(block), round, i);
+      return false;
+    }
+  }
+  return true;
+}
+
+// The checks of weighted sums: the weights of a random multiple of L, its
+// digits redistributed by random carries, are divisible by L; random
+// weights are not (as GMP says), and are zero only when all are.
+bool check_scalar_weights(uint32_t cases) {
+  mpz_t order, q, v, digit;
+  mpz_inits(order, q, v, digit, nullptr);
+  mpz_set_str(order, "7237005577332262213973186563042994240857116359379907606001950938285454250989", 10);
+  bool ok = true;
+  for (uint32_t n = 0; n < cases && ok; n++) {
+    const uint64_t words[4] = {rng(), rng(), rng(), rng() >> 8};
+    mpz_import(q, 4, -1, sizeof(uint64_t), 0, 0, words);
+    mpz_mul(v, q, order);
+    proof::int128_t d[generic::scalar_wide_limbs] = {};
+    for (uint32_t i = 0; i < generic::scalar_wide_limbs; i++) {
+      mpz_tdiv_r_2exp(digit, v, generic::scalar_bits);
+      mpz_tdiv_q_2exp(v, v, generic::scalar_bits);
+      d[i] = static_cast<proof::int128_t>(mpz_get_ui(digit));
+    }
+    for (uint32_t i = 0; i + 1 < generic::scalar_wide_limbs; i++) {
+      const proof::int128_t moved = static_cast<int64_t>(rng() >> 20) - (int64_t{1} << 43);
+      d[i] += moved * (proof::int128_t{1} << generic::scalar_bits);
+      d[i + 1] -= moved;
+    }
+    ok = ok && proof::weights_divisible_by_l(d) && !proof::weights_zero(d);
+    // Off by one at one weight: divisible no more, as GMP agrees.
+    d[rng() % generic::scalar_wide_limbs] += 1;
+    ok = ok && !proof::weights_divisible_by_l(d);
+  }
+  const proof::int128_t zero[generic::scalar_wide_limbs] = {};
+  proof::int128_t carried[generic::scalar_wide_limbs] = {};
+  carried[0] = proof::int128_t{1} << generic::scalar_bits;
+  carried[1] = -1;
+  ok = ok && proof::weights_zero(zero) && proof::weights_zero(carried) &&
+       proof::weights_divisible_by_l(zero);
+  mpz_clears(order, q, v, digit, nullptr);
+  return ok;
 }
 
 // The exponent domain's sum against 64-bit arithmetic, and its carry
@@ -263,6 +384,20 @@ int main(int argc, char **argv) {
   printf("GF(p) domain: the ladder iteration's polynomials %s RFC 7748's step on GMP integers\n",
          ladder ? "agree with" : "DIFFER FROM");
   ok = ok && arithmetic && ladder;
+  bool scalar = true;
+  for (uint32_t n = 0; n < cases && scalar; n++) {
+    const uint32_t round = n % proof::scalar_round_count;
+    for (scalar_block block : {scalar_block::fold, scalar_block::carry_replaced,
+                               scalar_block::carry_kept, scalar_block::correct,
+                               scalar_block::product}) {
+      scalar = scalar && check_scalar_case(block, round);
+    }
+  }
+  const bool weights = check_scalar_weights(cases);
+  printf("scalar blocks: the polynomial domain %s the machine's limbs; sums of weights: %s\n",
+         scalar ? "gives" : "DOES NOT GIVE",
+         weights ? "multiples of L and zeros found as GMP finds them" : "WRONG");
+  ok = ok && scalar && weights;
   const bool exponents = check_exponents(cases);
   printf("exponent domain: %s\n", exponents ? "sums agree with 64-bit arithmetic, carries and overflow" : "WRONG");
   return ok && exponents ? 0 : 1;

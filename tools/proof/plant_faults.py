@@ -24,6 +24,8 @@ DIVSTEPS = "src/multiplication/karatsuba/curve25519_divsteps.h"
 TABLE = "src/multiplication/karatsuba/curve25519_base_table.inc"
 OPS = "src/multiplication/karatsuba/curve25519_ops.h"
 HALVES = "src/multiplication/karatsuba/curve25519_halves.h"
+SCALAR = "src/multiplication/karatsuba/curve25519_scalar.h"
+ED25519 = "src/multiplication/karatsuba/curve25519_ed25519.h"
 
 # name, file, text, replacement
 FAULTS = [
@@ -218,6 +220,33 @@ FAULTS = [
     ("subtraction adds its last limb", FIELD,
      "dst[i] = a[i] - b[i];\n  }\n}\n\n// -----",
      "dst[i] = a[i] - (i == 4 ? -b[i] : b[i]);\n  }\n}\n\n// -----"),
+    ("scalar: delta's first limb off by one", SCALAR,
+     "scalar_delta[3] = {0x31a5cf5d3ed,", "scalar_delta[3] = {0x31a5cf5d3ee,"),
+    ("scalar: fold's last product one limb too high", SCALAR,
+     "h[i - 4] = h[i - 4] - A::mul(x, limb<A>(scalar_delta[2]));",
+     "h[i - 3] = h[i - 3] - A::mul(x, limb<A>(scalar_delta[2]));"),
+    ("scalar: the correction's carry replaces limb 6", SCALAR,
+     "limb<A>(1)));\n  scalar_carry<A>(h, scalar_fold_at, scalar_top::kept);",
+     "limb<A>(1)));\n  scalar_carry<A>(h, scalar_fold_at, scalar_top::replaced);"),
+    ("scalar: the reduction one round short (value beyond L)", SCALAR,
+     "scalar_rounds[4] = {{12, 4}, {9, 4}, {6, 1}, {6, 1}};",
+     "scalar_rounds[3] = {{12, 4}, {9, 4}, {6, 1}};"),
+    ("scalar: the sign taken from bit 62", SCALAR,
+     "A::low(h[scalar_fold_at]) >> 63;", "A::low(h[scalar_fold_at]) >> 62;"),
+    ("scalar: product drops the last term of each limb", SCALAR,
+     "for (uint32_t i = first + 1; i < end; i++) {",
+     "for (uint32_t i = first + 1; i + 1 < end; i++) {"),
+    ("scalar: the correction adds delta's two low limbs only", SCALAR,
+     "for (uint32_t i = 0; i < 3; i++) {\n    h[i] += A::widen(A::select(",
+     "for (uint32_t i = 0; i < 2; i++) {\n    h[i] += A::widen(A::select("),
+    ("cached point: 2Z as Z + Y", ED25519,
+     "f.add(c.z2, p.Z, p.Z);", "f.add(c.z2, p.Z, p.Y);"),
+    ("cached addition: D = 2 Z1, Z2 forgotten", ED25519,
+     "f.mul(d, p.Z, q.z2);", "f.add(d, p.Z, p.Z);"),
+    ("cached addition: T = E G", ED25519,
+     "    f.mul(r.T, e, h);", "    f.mul(r.T, e, g);"),
+    ("affine pair: q's x by p's inverse", ED25519,
+     "f.mul(a.qx, q.X, zq);", "f.mul(a.qx, q.X, zp);"),
 ]
 
 PROOFS = [

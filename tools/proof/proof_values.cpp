@@ -15,6 +15,8 @@
 #include "exponent_domain.h"
 #include "field_proofs.h"
 #include "ladder_proofs.h"
+#include "scalar_proofs.h"
+#include "signature_proofs.h"
 
 #include <stdio.h>
 
@@ -92,6 +94,28 @@ static_assert(proof::prove_ed25519_root_uv(),
               "the Ed25519 decoding's u, v differ from y^2 - 1, d y^2 + 1");
 static_assert(proof::prove_ed25519_root_candidate(),
               "the candidate root differs from u v^3 (u v^7)^((p - 5) / 8)");
+static_assert(proof::prove_edwards_add_cached(true, true) &&
+                  proof::prove_edwards_add_cached(true, false) &&
+                  proof::prove_edwards_add_cached(false, true) &&
+                  proof::prove_edwards_add_cached(false, false),
+              "the addition of a cached point differs from the addition law");
+static_assert(proof::prove_edwards_affine_two(),
+              "the affine coordinates of two points by one inversion are wrong");
+// One assertion per block, each within the compilers' default limits.
+static_assert(proof::scalar_round_count == 4 && proof::prove_scalar_schedule(),
+              "the rounds of the reduction modulo L do not follow one another");
+static_assert(proof::prove_scalar_round<0>(), "round 1 of the reduction modulo L is wrong");
+static_assert(proof::prove_scalar_round<1>(), "round 2 of the reduction modulo L is wrong");
+static_assert(proof::prove_scalar_round<2>(), "round 3 of the reduction modulo L is wrong");
+static_assert(proof::prove_scalar_round<3>(), "round 4 of the reduction modulo L is wrong");
+static_assert(proof::prove_scalar_carry<generic::scalar_fold_at, generic::scalar_top::kept>(),
+              "the correction's carry chain changes the value");
+static_assert(proof::prove_scalar_correct(),
+              "the correction does not add L exactly when limb 6 is negative");
+static_assert(proof::prove_scalar_carry<generic::scalar_wide_limbs - 1,
+                                        generic::scalar_top::kept>(),
+              "the product's carry chain changes the value");
+static_assert(proof::prove_scalar_product(), "scalar_product is not r + k s");
 static_assert(proof::prove_ed25519_point(),
               "the Ed25519 root's rotation or negation, its point and entry, "
               "or its u = (1 + y) / (1 - y) is wrong");
@@ -134,6 +158,15 @@ int main() {
          "its limbs a carry chain's, the same in place (machine integers, "
          "evaluated by the compiler)\n",
          proof::divsteps_case_count);
+  printf("edwards_to_cached and edwards_add_cached: X/Z, Y/Z the addition law of the "
+         "point and the cached point, T Z = X Y, with either Z a variable; "
+         "edwards_affine_two: the inversion of Z_p Z_q, and x_p = X_p Z_q w, y_p, x_q, y_q "
+         "alike (GF(p) domain)\n");
+  printf("arithmetic modulo L: scalar_fold of each round keeps the value modulo L, "
+         "scalar_carry keeps it exactly (top replaced or kept), scalar_correct adds L "
+         "times the sign of limb 6, scalar_product is r + k s, and each round starts "
+         "where the last stopped; with the ranges of the no-overflow proof, scalar_reduce "
+         "gives x mod L in [0, L) for every input of its range (polynomial domain)\n");
   printf("field_cswap: s ? b : a and s ? a : b for every bit of all five "
          "limbs, the mask -s derived by two's complement (bit domain)\n");
   proof_table_print();

@@ -20,13 +20,18 @@ struct cli_command {
   bool takes_peer;  // the operand PEER_PUBLIC or --peer FILE
   bool writes_key;  // its result is a key, which --pem writes as a PEM block
   bool takes_public = false;  // --public: an Ed25519 public key instead of a private key
+  bool takes_ed25519 = false;  // --ed25519: an Ed25519 private key, and its public key
+  bool signs = false;     // standard input is the message: --key FILE is needed; --raw
+  bool verifies = false;  // standard input is the message: --signature FILE is needed
 };
 
 constexpr cli_command cli_commands[] = {
     {"genkey", command_genkey, help_genkey, false, true, false, true},
-    {"pubkey", command_pubkey, help_pubkey, true, false, false, true},
+    {"pubkey", command_pubkey, help_pubkey, true, false, false, true, false, true},
     {"shared", command_shared, help_shared, true, false, true, false},
     {"convert", command_convert, help_convert, true, true, false, true, true},
+    {"sign", command_sign, help_sign, true, false, false, false, false, false, true},
+    {"verify", command_verify, help_verify, false, false, true, false, false, false, false, true},
 };
 
 [[noreturn]] void cli_usage(const std::string &message) {
@@ -82,10 +87,13 @@ void cli_check_operands(const cli_command &command, const std::vector<std::strin
     }
     options.peer = operands[0];
   } else if (!operands.empty()) {
-    // The argument is not echoed: it may well be a private key.
+    // The argument is not echoed: it may well be a private key, or the
+    // message, which is read from standard input.
     cli_usage(name + ": takes no arguments" +
-              (command.takes_key ? "; the private key is read from standard input or --key FILE"
-                                 : cli_try_help(name)));
+              (command.signs ? "; the message is read from standard input, the key from --key FILE"
+               : command.takes_key
+                   ? "; the private key is read from standard input or --key FILE"
+                   : cli_try_help(name)));
   }
 }
 
@@ -115,15 +123,26 @@ cli_action cli_parse_command(const cli_command &command, int argc, char **argv) 
     if (command.takes_peer && cli_file_option(argc, argv, at, "--peer", options.peer_file, name)) {
       continue;
     }
+    if (command.verifies &&
+        cli_file_option(argc, argv, at, "--signature", options.signature_file, name)) {
+      continue;
+    }
     if (arg == "--hex") {
       options.format = key_format::hex;
     } else if (arg == "--pem") {
       if (!command.writes_key) {
-        cli_usage(name + ": '--pem' does not apply: a shared secret has no PEM form");
+        cli_usage(name + ": '--pem' does not apply: " +
+                  (command.signs      ? "a signature has no PEM form"
+                   : command.verifies ? "verify writes no key"
+                                      : "a shared secret has no PEM form"));
       }
       options.pem = true;
     } else if (command.takes_public && arg == "--public") {
       options.ed25519_public = true;
+    } else if (command.takes_ed25519 && arg == "--ed25519") {
+      options.ed25519 = true;
+    } else if (command.signs && arg == "--raw") {
+      options.raw = true;
     } else if (command.takes_out && arg == "--force") {
       options.force = true;
     } else if (arg.size() > 1 && arg[0] == '-' && !pem_is_pem(arg)) {  // a PEM block is an operand
@@ -133,6 +152,14 @@ cli_action cli_parse_command(const cli_command &command, int argc, char **argv) 
     }
   }
   if (options.force && !options.out_file) cli_usage(name + ": '--force' needs '--out FILE'");
+  // Standard input is the message: the key and the signature come from files.
+  if (command.signs && !options.key_file) {
+    cli_usage(name + ": missing '--key FILE': standard input is the message" + cli_try_help(name));
+  }
+  if (command.verifies && !options.signature_file) {
+    cli_usage(name + ": missing '--signature FILE'" + cli_try_help(name));
+  }
+
   if (options.ed25519_public && options.out_file) {
     cli_usage(name + ": '--out' is for private keys; a public key goes to standard output");
   }

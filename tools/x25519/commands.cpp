@@ -7,6 +7,7 @@
 #include "key_file.h"
 #include "key_io.h"
 #include "pem.h"
+#include "signature.h"
 
 #include <cerrno>
 
@@ -131,6 +132,23 @@ void command_convert(const command_options &options) {
 }
 
 void command_pubkey(const command_options &options) {
+  if (options.ed25519) {
+    // The Ed25519 public key of an Ed25519 private key (its seed).
+    secret_key seed;
+    key_io_read_with(seed.bytes, options.key_file, options.format, key_kind::private_key,
+                     ed25519_key_decode, "Ed25519 private key");
+    key_bytes public_key;
+    (void)curve25519_basic_ed25519_public_key(public_key.data(), seed.bytes.data());
+    secret_text text;
+    if (options.pem) {
+      ed25519_pem_encode_public(text, public_key);
+    } else {
+      codec_encode(text, public_key, options.format);
+    }
+    text.push_back('\n');
+    key_io_write_stdout(text.view());
+    return;
+  }
   secret_key key;
   key_io_read(key.bytes, options.key_file, options.format, key_kind::private_key);
   key_bytes public_key;
@@ -160,4 +178,54 @@ void command_shared(const command_options &options) {
   codec_encode(text, shared.bytes, options.format);
   text.push_back('\n');
   key_io_write_stdout(text.view());
+}
+
+// The signature of standard input by an Ed25519 private key: a PEM block as
+// 'openssl genpkey -algorithm ED25519' writes it, or the 32-byte seed in
+// base64 or hex. Written as text, or as the 64 bytes that 'openssl pkeyutl
+// -sign' writes.
+void command_sign(const command_options &options) {
+  secret_key seed;
+  key_io_read_with(seed.bytes, options.key_file, options.format, key_kind::private_key,
+                   ed25519_key_decode, "Ed25519 private key");
+  const std::vector<uint8_t> message = key_io_read_message();
+  signature_bytes sig;
+  (void)curve25519_basic_ed25519_sign(sig.data(), message.data(), message.size(),
+                                      seed.bytes.data());
+  secret_text text;
+  if (options.raw) {
+    text.append(std::string_view(reinterpret_cast<const char *>(sig.data()), sig.size()));
+  } else {
+    signature_encode(text, sig, options.format);
+    text.push_back('\n');
+  }
+  key_io_write_stdout(text.view());
+}
+
+// Whether the signature in its file is the Ed25519 public key's signature
+// of standard input (see curve25519_basic_ed25519_verify for what is
+// refused).
+void command_verify(const command_options &options) {
+  key_bytes public_key;
+  if (options.peer_file) {
+    key_io_read_with(public_key, options.peer_file, options.format, key_kind::public_key,
+                     ed25519_key_decode, "Ed25519 public key");
+  } else if (auto error = ed25519_key_decode(public_key, options.peer, options.format,
+                                             key_kind::public_key)) {
+    throw failure{exit_bad_input,
+                  "Ed25519 public key: " + *error + command_peer_file_hint(options.peer)};
+  }
+  std::array<char, 512> contents;
+  const size_t size = key_io_read_file(*options.signature_file, contents, "signature");
+  signature_bytes sig;
+  if (auto error = signature_decode(sig, std::string_view(contents.data(), size), options.format)) {
+    throw failure{exit_bad_input, "signature file '" + *options.signature_file + "': " + *error};
+  }
+  const std::vector<uint8_t> message = key_io_read_message();
+  if (curve25519_basic_ed25519_verify(sig.data(), message.data(), message.size(),
+                                      public_key.data()) != 0) {
+    throw failure{exit_bad_input,
+                  "refused: the signature is not valid for this message and public key"};
+  }
+  key_io_write_stdout("valid\n");
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The tool's four commands, on options the command line has already
+// The tool's six commands, on options the command line has already
 // checked. Each writes its one result only after every check passed, and
 // throws a failure otherwise.
 #ifndef X25519_COMMANDS_H
@@ -19,11 +19,16 @@ struct command_options {
   std::string peer;                      // shared's PEER_PUBLIC
   std::optional<std::string> peer_file;  // or the file that holds it
   bool ed25519_public = false;           // convert reads an Ed25519 public key
+  bool ed25519 = false;                  // pubkey reads an Ed25519 private key
+  bool raw = false;                      // sign writes the signature's 64 bytes
+  std::optional<std::string> signature_file;  // verify's signature
 };
 
 void command_genkey(const command_options &options);
 void command_pubkey(const command_options &options);
 void command_shared(const command_options &options);
 void command_convert(const command_options &options);
+void command_sign(const command_options &options);
+void command_verify(const command_options &options);
 
 #endif

@@ -56,3 +56,13 @@ std::optional<std::string> ed25519_key_decode(key_bytes &key, std::string_view t
   if (pem_is_pem(text)) return ed25519_pem_decode(key, text, kind);
   return codec_decode(key, text, format, kind);
 }
+
+void ed25519_pem_encode_public(secret_text &out, const key_bytes &key) {
+  std::array<uint8_t, ed25519_public_prefix.size() + 32> der;
+  std::ranges::copy(ed25519_public_prefix, der.begin());
+  std::ranges::copy(key, der.begin() + ed25519_public_prefix.size());
+  const std::string label(pem_label(key_kind::public_key));
+  out.append("-----BEGIN " + label + "-----\n");
+  codec_base64_encode(out, der);
+  out.append("\n-----END " + label + "-----");
+}

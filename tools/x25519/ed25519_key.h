@@ -19,4 +19,8 @@
 std::optional<std::string> ed25519_key_decode(key_bytes &key, std::string_view text,
                                               key_format format, key_kind kind);
 
+// Appends the PEM block (PUBLIC KEY, SubjectPublicKeyInfo) of an Ed25519
+// public key, without its last line end: what 'openssl pkey -pubout' writes.
+void ed25519_pem_encode_public(secret_text &out, const key_bytes &key);
+
 #endif

@@ -8,6 +8,8 @@ extern const char help_genkey[];
 extern const char help_pubkey[];
 extern const char help_shared[];
 extern const char help_convert[];
+extern const char help_sign[];
+extern const char help_verify[];
 extern const char help_version[];
 
 #endif

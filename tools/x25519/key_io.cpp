@@ -6,6 +6,7 @@
 #include "pem.h"
 #include "terminal.h"
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -110,6 +111,41 @@ void key_io_read_with(key_bytes &key, const std::optional<std::string> &path, ke
   input.resize(static_cast<size_t>(held));
   auto error = decoder(key, std::string_view(input.data(), input.size()), format, kind);
   if (error) throw failure{exit_bad_input, source + ": " + *error};
+}
+
+size_t key_io_read_file(const std::string &path, std::span<char> buffer, const std::string &what) {
+  const std::string source = what + " file '" + path + "'";
+  key_io_fd file{open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  if (file.fd < 0) {
+    int error = errno;
+    throw failure{exit_bad_input, "cannot open " + source + ": " + failure_reason(error)};
+  }
+  const ssize_t held = key_io_read_all(file.fd, buffer);
+  if (held < 0) {
+    int error = errno;
+    throw failure{exit_bad_input, "cannot read " + source + ": " + failure_reason(error)};
+  }
+  if (static_cast<size_t>(held) > buffer.size()) {
+    throw failure{exit_bad_input,
+                  source + ": too long: more than " + std::to_string(buffer.size()) + " bytes"};
+  }
+  return static_cast<size_t>(held);
+}
+
+std::vector<uint8_t> key_io_read_message() {
+  std::vector<uint8_t> message;
+  std::array<uint8_t, 65536> chunk;
+  for (;;) {
+    const ssize_t got = read(STDIN_FILENO, chunk.data(), chunk.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      int error = errno;
+      throw failure{exit_bad_input,
+                    "cannot read the message on standard input: " + failure_reason(error)};
+    }
+    if (got == 0) return message;
+    message.insert(message.end(), chunk.begin(), chunk.begin() + got);
+  }
 }
 
 int key_io_put(int fd, std::string_view data) {

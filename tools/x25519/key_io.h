@@ -6,9 +6,12 @@
 
 #include "codec.h"
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Decodes one key of the given kind from text: a PEM block when text
 // starts with its BEGIN line, whatever format says, and otherwise one key
@@ -30,6 +33,15 @@ using key_io_decoder = std::optional<std::string> (*)(key_bytes &, std::string_v
 // key in messages.
 void key_io_read_with(key_bytes &key, const std::optional<std::string> &path, key_format format,
                       key_kind kind, key_io_decoder decoder, const std::string &what);
+
+// Reads the file at path, whose contents what names in messages, into
+// buffer, as key_io_read_all reads it: up to buffer.size() bytes, and
+// beyond them only whitespace. Returns the bytes read; throws a failure.
+size_t key_io_read_file(const std::string &path, std::span<char> buffer, const std::string &what);
+
+// Reads all of standard input: the message that sign and verify take,
+// which may be any number of bytes. Throws a failure.
+std::vector<uint8_t> key_io_read_message();
 
 // Writes text, which ends in its line end, to standard output. Throws a
 // failure.

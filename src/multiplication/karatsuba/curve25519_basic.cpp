@@ -687,7 +687,8 @@ X25519_NOINLINE static void x25519_work(byte32_t dst, const byte32_t n,
 // (X25519_LADDER_BASE, for microcontrollers whose flash it would fill)
 // runs the ladder on the base point 9 instead, the same public key in
 // about three times the time; the table and its passes are then not
-// linked.
+// linked, unless the program makes or checks Ed25519 signatures, which
+// take their multiples of the base point from the table in every build.
 #if defined(X25519_LADDER_BASE)
 X25519_NOINLINE static void base_work(byte32_t q, const byte32_t n) {
   const byte32_t base_point = {9};
@@ -1090,3 +1091,8 @@ extern "C" int curve25519_basic_secret_from_ed25519(
   stack_scrub();
   return 0;
 }
+
+// ===========================================================================
+// Ed25519 signatures
+
+#include "curve25519_signature.inc"

@@ -23,6 +23,7 @@
 #define CURVE25519_BASIC_VERSION_PATCH 0
 #define CURVE25519_BASIC_VERSION_STRING "1.0.0"
 
+#include <stddef.h>
 #include <stdint.h>
 
 /*
@@ -128,6 +129,46 @@ CURVE25519_BASIC_API int curve25519_basic_public_from_ed25519(
  */
 CURVE25519_BASIC_API int curve25519_basic_secret_from_ed25519(
     byte32_t x25519_secret, const byte32_t ed25519_seed);
+
+/*
+ * Ed25519 signatures (RFC 8032 section 5.1). The secret key is the 32-byte
+ * seed; the public key is the 32-byte encoded point A.
+ */
+
+/*
+ * The public key of the seed (RFC 8032 section 5.1.5): A = [a]B for the
+ * secret scalar a, the first half of SHA-512(seed), clamped. Constant time;
+ * always returns 0. public_key may be the same buffer as seed.
+ */
+CURVE25519_BASIC_API int curve25519_basic_ed25519_public_key(
+    byte32_t public_key, const byte32_t seed);
+
+/*
+ * The 64-byte signature R || S of the message_size bytes at message
+ * (RFC 8032 section 5.1.6), deterministic: the same seed and message give
+ * the same signature. The public key is recomputed from the seed, never
+ * taken from the caller, so that no key of another seed can make a
+ * signature reveal this one's secret. Constant time in the seed and the
+ * nonce; the message and its length are public. message may be null when
+ * message_size is 0; signature may share a buffer with either input.
+ * Always returns 0.
+ */
+CURVE25519_BASIC_API int curve25519_basic_ed25519_sign(
+    uint8_t signature[64], const uint8_t *message, size_t message_size,
+    const byte32_t seed);
+
+/*
+ * 0 when signature is a valid signature of the message by public_key
+ * (RFC 8032 section 5.1.7), -1 otherwise. Refused: S not below L; A or R
+ * not the canonical encoding of a point of the curve (y of p or more, no
+ * x for y, x = 0 with the sign bit set); A or R of small order. The
+ * equation is the cofactored one, [8][S]B = [8]R + [8][k]A: a key or a
+ * commitment with a small-order component besides its prime-order part
+ * verifies as that part alone. Variable time: every input is public.
+ */
+CURVE25519_BASIC_API int curve25519_basic_ed25519_verify(
+    const uint8_t signature[64], const uint8_t *message,
+    size_t message_size, const byte32_t public_key);
 
 #ifdef __cplusplus
 }

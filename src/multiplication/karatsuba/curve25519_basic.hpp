@@ -12,6 +12,13 @@
 //   public_from_ed25519(ed25519_public)  empty for a key that is refused
 //   secret_from_ed25519(ed25519_seed)
 //
+//   signature                              64 bytes: an Ed25519 signature R || S
+//   ed25519_public_key(seed)               the Ed25519 public key of a seed
+//   ed25519_sign(message, size, seed)      the signature of a message
+//   ed25519_verify(sig, message, size, pk) whether sig is pk's of the message
+// (sign and verify also take any contiguous container of bytes, with data()
+// and size(), in place of the pointer and the size).
+//
 // Every result that reports a refusal or a failure is [[nodiscard]]: an
 // ignored empty optional is a key that was never checked.
 #ifndef CURVE25519_BASIC_HPP
@@ -31,6 +38,7 @@
 namespace curve25519_basic {
 
 using key = std::array<uint8_t, 32>;
+using signature = std::array<uint8_t, 64>;
 
 // 32 secret bytes, wiped when destroyed; a copy is wiped in turn, and a
 // move leaves its source all zero. The wipe writes through a volatile pointer, which no optimiser
@@ -117,6 +125,44 @@ struct key_pair {
   secret_key out;
   (void)curve25519_basic_secret_from_ed25519(out.data(), ed25519_seed.data());
   return out;
+}
+
+// The Ed25519 public key of a seed (RFC 8032 section 5.1.5).
+[[nodiscard]] inline key ed25519_public_key(const secret_key &seed) noexcept {
+  key out;
+  (void)curve25519_basic_ed25519_public_key(out.data(), seed.data());
+  return out;
+}
+
+// The Ed25519 signature of the size bytes at message by the key of seed.
+[[nodiscard]] inline signature ed25519_sign(const uint8_t *message, std::size_t size,
+                                            const secret_key &seed) noexcept {
+  signature out;
+  (void)curve25519_basic_ed25519_sign(out.data(), message, size, seed.data());
+  return out;
+}
+
+// Whether sig is a valid signature of the message by public_key; see
+// curve25519_basic_ed25519_verify for what is refused.
+[[nodiscard]] inline bool ed25519_verify(const signature &sig, const uint8_t *message,
+                                         std::size_t size, const key &public_key) noexcept {
+  return curve25519_basic_ed25519_verify(sig.data(), message, size, public_key.data()) == 0;
+}
+
+// The same two for a contiguous container of bytes (std::vector<uint8_t>,
+// std::string, std::array, ...).
+template <class Bytes>
+[[nodiscard]] inline signature ed25519_sign(const Bytes &message, const secret_key &seed) noexcept {
+  static_assert(sizeof *message.data() == 1, "a message is a sequence of bytes");
+  return ed25519_sign(reinterpret_cast<const uint8_t *>(message.data()), message.size(), seed);
+}
+
+template <class Bytes>
+[[nodiscard]] inline bool ed25519_verify(const signature &sig, const Bytes &message,
+                                         const key &public_key) noexcept {
+  static_assert(sizeof *message.data() == 1, "a message is a sequence of bytes");
+  return ed25519_verify(sig, reinterpret_cast<const uint8_t *>(message.data()), message.size(),
+                        public_key);
 }
 
 }  // namespace curve25519_basic

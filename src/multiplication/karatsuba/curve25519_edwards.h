@@ -216,12 +216,13 @@ constexpr void edwards_to_u(F &f, typename F::element &u,
   f.mul(u, num, den);
 }
 
-// u = the u-coordinate of [k]B for the clamped scalar k (32 bytes of type
-// B), through the state s.
+// s.point = [k]B, without T, for a scalar k below 2^255 (32 bytes of type
+// B): a clamped one, or one below L as signatures use. Always inlined, so
+// that the public key's code and frames are those of one function; the
+// signatures call it through a function of their own.
 template <class F, class B>
-constexpr void edwards_scalar_mult_base(F &f, typename F::element &u,
-                                        const B *scalar,
-                                        edwards_base_state<F> &s) {
+X25519_ALWAYS_INLINE constexpr void
+edwards_scalar_mult_base_point(F &f, const B *scalar, edwards_base_state<F> &s) {
   scalar_recode(s.digit, scalar);
   f.select(s.entry, 0, s.digit[1]);
   edwards_from_entry(f, s.point, s.entry);
@@ -231,6 +232,15 @@ constexpr void edwards_scalar_mult_base(F &f, typename F::element &u,
   }
   edwards_double<F, true>(f, s.point, s.point);
   edwards_pass(f, s, 0, 0);
+}
+
+// u = the u-coordinate of [k]B for the clamped scalar k (32 bytes of type
+// B), through the state s.
+template <class F, class B>
+constexpr void edwards_scalar_mult_base(F &f, typename F::element &u,
+                                        const B *scalar,
+                                        edwards_base_state<F> &s) {
+  edwards_scalar_mult_base_point(f, scalar, s);
   edwards_to_u(f, u, s.point);
 }
 

@@ -199,9 +199,12 @@ struct halves_arith {
 
   HALVES_INLINE limb times(limb x, int32_t k) { return P::times(x, k); }
 
-  // As the machine policy's: the low 51 bits of t sign-extended, by shifts
-  // of the signed limb.
-  HALVES_INLINE limb centre(limb t) { return (t << 13) >> 13; }
+  // As the machine policy's: the low 51 bits of t sign-extended. The left
+  // shift is the unsigned word's, which the proof's words model as the
+  // wrap it is (the same instructions as the signed limb's shift).
+  HALVES_INLINE HALVES_WRAPS limb centre(limb t) {
+    return static_cast<limb>(static_cast<ulimb>(t) << 13) >> 13;
+  }
 };
 
 template <class W>

@@ -178,4 +178,70 @@ static void sha512_digest(uint8_t digest[64], const uint8_t *message,
   secret_wipe(tail, h);
 }
 
+// The same hash over input given in pieces, for a message with something
+// before it (RFC 8032 hashes prefix || M and R || A || M): the state of
+// FIPS 180-4 section 6.4 between blocks, and the bytes of a block not yet
+// complete. Only the lengths of the pieces steer the control flow.
+struct sha512_state {
+  uint64_t h[8];
+  uint8_t buffer[sha512_block_size];
+  size_t buffered;
+  uint64_t bytes;
+};
+
+static void sha512_start(sha512_state &s) {
+  memcpy(s.h, sha512_initial_hash, sizeof s.h);
+  s.buffered = 0;
+  s.bytes = 0;
+}
+
+// Appends size bytes at data (which may be null when size is 0).
+static void sha512_add(sha512_state &s, const uint8_t *data, size_t size) {
+  if (size == 0) {
+    return;
+  }
+  s.bytes += static_cast<uint64_t>(size);
+  if (s.buffered != 0) {
+    const size_t room = sha512_block_size - s.buffered;
+    const size_t taken = size < room ? size : room;
+    memcpy(s.buffer + s.buffered, data, taken);
+    s.buffered += taken;
+    data += taken;
+    size -= taken;
+    if (s.buffered < sha512_block_size) {
+      return;
+    }
+    sha512_block(s.h, s.buffer);
+    s.buffered = 0;
+  }
+  for (; size >= sha512_block_size; size -= sha512_block_size) {
+    sha512_block(s.h, data);
+    data += sha512_block_size;
+  }
+  if (size != 0) {
+    memcpy(s.buffer, data, size);
+    s.buffered = size;
+  }
+}
+
+// digest = the hash of everything added, padded as sha512_digest pads it;
+// the state is wiped.
+static void sha512_finish(sha512_state &s, uint8_t digest[64]) {
+  uint8_t tail[2 * sha512_block_size] = {};
+  memcpy(tail, s.buffer, s.buffered);
+  tail[s.buffered] = 0x80;
+  const size_t tail_size = s.buffered < sha512_block_size - 16
+                               ? sha512_block_size
+                               : 2 * sha512_block_size;
+  sha512_store_be(tail + tail_size - 16, s.bytes >> 61);
+  sha512_store_be(tail + tail_size - 8, s.bytes << 3);
+  for (size_t offset = 0; offset < tail_size; offset += sha512_block_size) {
+    sha512_block(s.h, tail + offset);
+  }
+  for (uint32_t i = 0; i < 8; i++) {
+    sha512_store_be(digest + 8 * i, s.h[i]);
+  }
+  secret_wipe(tail, s.h, s.buffer, s.buffered, s.bytes);
+}
+
 #endif

@@ -37,10 +37,6 @@ template <class T>
 struct wipe_store {
   typedef T type;
 };
-template <class T, size_t count>
-struct wipe_store<T[count]> {
-  typedef typename wipe_store<T>::type type;
-};
 template <class T, bool structure = __is_class(T)>
 struct wipe_unit {
   typedef typename wipe_store<T>::type type;
@@ -51,13 +47,21 @@ struct wipe_unit<T, true> {
   static_assert(sizeof(T) % sizeof(uint64_t) == 0 && alignof(T) >= alignof(uint64_t),
                 "a structure wiped whole is made of 64-bit limbs");
 };
+// An array of structures (the 32-bit arithmetic's accumulators) is wiped as
+// its structures are.
+template <class T, size_t count>
+struct wipe_store<T[count]> {
+  typedef typename wipe_unit<T>::type type;
+};
 
 // Zeroes object, a store of its unit at a time.
 template <class T>
 WIPE_INLINE void secret_wipe_one(T &object) {
   typedef typename wipe_unit<T>::type unit;
   volatile unit *const units = reinterpret_cast<volatile unit *>(&object);
-  for (size_t i = 0; i < sizeof object / sizeof(unit); i++) {
+  constexpr size_t bytes = sizeof(T), unit_bytes = sizeof(unit);
+  constexpr size_t count = bytes / unit_bytes;
+  for (size_t i = 0; i < count; i++) {
     units[i] = 0;
   }
 }
