@@ -81,9 +81,16 @@ typedef halves_wide_of<halves_words> halves_wide;
 // empty assembler statement that might change the term stops it. GCC
 // elsewhere keeps the shifts as written, and its code there stays as it
 // was (on Cortex-M3 the statement would cost 4% more instructions).
-// (The proof's words have their own, which is the identity.)
+// (The proof's words have their own, which is the identity.) Compilers
+// without GNU assembler statements keep the term as it is, as does a build
+// with X25519_NO_GNU_ASM, by which the suite checks that the library
+// compiles without them.
+#if (defined(__clang__) || (defined(__GNUC__) && defined(__ARM_ARCH_6M__))) && \
+    !defined(X25519_NO_GNU_ASM)
+#define HALVES_OPAQUE_ASM 1
+#endif
 HALVES_INLINE uint64_t halves_opaque(uint64_t v) {
-#if defined(__clang__) || (defined(__GNUC__) && defined(__ARM_ARCH_6M__))
+#if defined(HALVES_OPAQUE_ASM)
   if (!__builtin_is_constant_evaluated()) {
     __asm__("" : "+r"(v));
   }
