@@ -368,6 +368,15 @@ typedef int64_t divsteps_lanes __attribute__((vector_size(16)));
 #else
 typedef generic::divsteps_pair<int64_t> divsteps_lanes;
 #endif
+// Left out of the narrow builds of Cortex-M0 and M3, which never call it:
+// unoptimised, they would keep it, and with it the long multiplications
+// that those builds are without. (The host's build with narrow products
+// keeps it for the tests of its limbs.)
+#if !(defined(X25519_NARROW_MULTIPLY) && X25519_NARROW_MULTIPLY && \
+      (defined(__ARM_ARCH_7M__) || defined(__ARM_ARCH_6M__)))
+#define X25519_HAS_DIVSTEPS 1
+#endif
+#if defined(X25519_HAS_DIVSTEPS)
 [[maybe_unused]] X25519_NOINLINE static void field_invert_divsteps(
     field_t dst, const field_t src) {
   typedef generic::divsteps_ops<machine, divsteps_lanes> ops;
@@ -375,6 +384,7 @@ typedef generic::divsteps_pair<int64_t> divsteps_lanes;
   generic::field_invert_divsteps<ops>(dst, src, s);
   secret_wipe(s);
 }
+#endif
 
 // Divsteps on every target but those that form their products without
 // long multiplications (X25519_NARROW_MULTIPLY: Cortex-M0, which has
@@ -386,18 +396,20 @@ typedef generic::divsteps_pair<int64_t> divsteps_lanes;
 // more code on Cortex-M4.
 #if (defined(X25519_NARROW_MULTIPLY) && X25519_NARROW_MULTIPLY) || \
     defined(X25519_LADDER_BASE)
-constexpr bool invert_by_divsteps = false;
+[[maybe_unused]] constexpr bool invert_by_divsteps = false;
 #else
 constexpr bool invert_by_divsteps = true;
 #endif
 
 // The inversion of the paths outside the ladder.
 X25519_INLINE void field_invert_outside_ladder(field_t dst, const field_t src) {
+#if defined(X25519_HAS_DIVSTEPS)
   if constexpr (invert_by_divsteps) {
     field_invert_divsteps(dst, src);
-  } else {
-    field_invert(dst, src);
+    return;
   }
+#endif
+  field_invert(dst, src);
 }
 
 // ---------------------------------------------------------------------------

@@ -29,10 +29,12 @@
 
 // The type of the stores that zero an object: its own scalar type for a
 // scalar or an array (a byte array byte by byte, an array of limbs a limb a
-// store), and a 64-bit word for a structure, which the library passes
+// store), and the machine's word for a structure, which the library passes
 // whole only where it is made of limbs (the chains' and the ladder's
 // states, points and entries); a structure with members of other types is
-// wiped member by member.
+// wiped member by member. (On a 32-bit target a 64-bit store is two
+// anyway, and Clang 14 for armhf crashes in instruction selection on the
+// 64-bit volatile stores of the divsteps state at -O2.)
 template <class T>
 struct wipe_store {
   typedef T type;
@@ -43,7 +45,7 @@ struct wipe_unit {
 };
 template <class T>
 struct wipe_unit<T, true> {
-  typedef uint64_t type;
+  typedef uintptr_t type;
   static_assert(sizeof(T) % sizeof(uint64_t) == 0 && alignof(T) >= alignof(uint64_t),
                 "a structure wiped whole is made of 64-bit limbs");
 };
