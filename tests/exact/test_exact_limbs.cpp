@@ -440,29 +440,36 @@ void check_field_linear(run_t &run, rng_t &rng) {
   report(run, "field_add, field_sub, cswap", run.cases, before);
 }
 
+// The inversions' operands: zero, small values, p and the edges of the
+// accepted limb range first, then random ones.
+const field_t invert_edges[] = {
+    {0, 0, 0, 0, 0},
+    {1, 0, 0, 0, 0},
+    {-1, 0, 0, 0, 0},
+    {2, 0, 0, 0, 0},
+    {(int64_t{1} << 51) - 19, (int64_t{1} << 51) - 1, (int64_t{1} << 51) - 1,
+     (int64_t{1} << 51) - 1, (int64_t{1} << 51) - 1},
+    {(int64_t{1} << 52) - 1, (int64_t{1} << 52) - 1, (int64_t{1} << 52) - 1,
+     (int64_t{1} << 52) - 1, (int64_t{1} << 52) - 1},
+    {-(int64_t{1} << 52) + 1, -(int64_t{1} << 52) + 1, -(int64_t{1} << 52) + 1,
+     -(int64_t{1} << 52) + 1, -(int64_t{1} << 52) + 1},
+    {int64_t{1} << 50, 0, 0, 0, 0},
+};
+
+void invert_operand(field_t a, uint32_t c, rng_t &rng) {
+  if (c < sizeof(invert_edges) / sizeof(invert_edges[0])) {
+    memcpy(a, invert_edges[c], sizeof(field_t));
+  } else {
+    rng_operand(rng, a);
+  }
+}
+
 void check_field_invert(run_t &run, rng_t &rng) {
   const uint32_t before = run.failures;
   const uint32_t cases = run.cases / 40 + 8;
-  const field_t edges[] = {
-      {0, 0, 0, 0, 0},
-      {1, 0, 0, 0, 0},
-      {-1, 0, 0, 0, 0},
-      {2, 0, 0, 0, 0},
-      {(int64_t{1} << 51) - 19, (int64_t{1} << 51) - 1, (int64_t{1} << 51) - 1,
-       (int64_t{1} << 51) - 1, (int64_t{1} << 51) - 1},
-      {(int64_t{1} << 52) - 1, (int64_t{1} << 52) - 1, (int64_t{1} << 52) - 1,
-       (int64_t{1} << 52) - 1, (int64_t{1} << 52) - 1},
-      {-(int64_t{1} << 52) + 1, -(int64_t{1} << 52) + 1, -(int64_t{1} << 52) + 1,
-       -(int64_t{1} << 52) + 1, -(int64_t{1} << 52) + 1},
-      {int64_t{1} << 50, 0, 0, 0, 0},
-  };
   for (uint32_t c = 0; c < cases; c++) {
     field_t a, actual, expected, in_place;
-    if (c < sizeof(edges) / sizeof(edges[0])) {
-      memcpy(a, edges[c], sizeof(field_t));
-    } else {
-      rng_operand(rng, a);
-    }
+    invert_operand(a, c, rng);
     field_invert(actual, a);
     frozen::field_invert(expected, a);
     if (!same(run, "field_invert", c, expected, actual, sizeof(field_t), {OPND(a)})) {
@@ -496,26 +503,9 @@ bool carried_limbs(const field_t a) {
 void check_field_invert_divsteps(run_t &run, rng_t &rng) {
   const uint32_t before = run.failures;
   const uint32_t cases = run.cases / 40 + 8;
-  const field_t edges[] = {
-      {0, 0, 0, 0, 0},
-      {1, 0, 0, 0, 0},
-      {-1, 0, 0, 0, 0},
-      {2, 0, 0, 0, 0},
-      {(int64_t{1} << 51) - 19, (int64_t{1} << 51) - 1, (int64_t{1} << 51) - 1,
-       (int64_t{1} << 51) - 1, (int64_t{1} << 51) - 1},
-      {(int64_t{1} << 52) - 1, (int64_t{1} << 52) - 1, (int64_t{1} << 52) - 1,
-       (int64_t{1} << 52) - 1, (int64_t{1} << 52) - 1},
-      {-(int64_t{1} << 52) + 1, -(int64_t{1} << 52) + 1, -(int64_t{1} << 52) + 1,
-       -(int64_t{1} << 52) + 1, -(int64_t{1} << 52) + 1},
-      {int64_t{1} << 50, 0, 0, 0, 0},
-  };
   for (uint32_t c = 0; c < cases; c++) {
     field_t a, chain, divsteps, in_place;
-    if (c < sizeof(edges) / sizeof(edges[0])) {
-      memcpy(a, edges[c], sizeof(field_t));
-    } else {
-      rng_operand(rng, a);
-    }
+    invert_operand(a, c, rng);
     frozen::field_invert(chain, a);
     field_invert_divsteps(divsteps, a);
     memcpy(in_place, a, sizeof(field_t));

@@ -60,6 +60,7 @@
 #endif
 
 #include "rfc7748_vectors.h"
+#include "residue_inputs.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -238,29 +239,6 @@ void call_scrub(uint8_t *, const uint8_t *, const uint8_t *) { stack_scrub(); }
 #else
 #define RESIDUE_WORK(work) nullptr
 #endif
-
-// Seeded scalars, distinct in every byte.
-void scalar_make(uint8_t scalar[32], uint32_t run) {
-  uint64_t x = 0x9e3779b97f4a7c15u * (run + 1);
-  for (uint32_t i = 0; i < 32; i++) {
-    x ^= x << 13;
-    x ^= x >> 7;
-    x ^= x << 17;
-    scalar[i] = static_cast<uint8_t>(x);
-  }
-}
-
-// RFC 8032 section 7.1, the public keys of tests 1, 2, 3 and 1024.
-const char *const ed25519_public_keys[] = {
-    "d75a980182b10ab7d54bfed3c964073a0ee172f3daa62325af021a68f707511a",
-    "3d4017c3e843895a92b70aa74d1b7ebc9c982ccf2ec4968cc0cd55f12af4660c",
-    "fc51cd8e6218a1a38da47ed00230f0580816ed13ba3303ac5deb911548908025",
-    "278117fc144c72340f67d0f2316e8386ceffbf2b2428c9c51fef7c597f1d426e",
-};
-
-void ed25519_public_make(uint8_t key[32], uint32_t run) {
-  rfc7748_bytes(key, ed25519_public_keys[run % 4]);
-}
 
 // The secrets a run's stack must not hold, 32 bytes each: at most four.
 constexpr uint32_t secrets_most = 4;
